@@ -1,0 +1,3 @@
+#include "platform/widgets/TDBGrid.h"
+
+TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent) {}
