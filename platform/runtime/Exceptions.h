@@ -10,16 +10,22 @@
 class Exception : public std::exception
 {
 public:
-    explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    // Remembers where it was raised: the start-up failure box names that address.
+    explicit Exception(QString message)
+        : m_message(std::move(message)), m_utf8(m_message.toUtf8()), m_address(__builtin_return_address(0))
+    {
+    }
     ~Exception() override = default;
 
     const QString &message() const noexcept { return m_message; }
     virtual const char *className() const noexcept { return "Exception"; }
     const char *what() const noexcept override { return m_utf8.constData(); }
+    const void *address() const noexcept { return m_address; }
 
 private:
     QString m_message;
     QByteArray m_utf8;
+    const void *m_address;
 };
 
 #define KADRUMEL_EXCEPTION_CLASS(Name, Base)                                   \

@@ -1,0 +1,38 @@
+#include "platform/runtime/TStringList.h"
+
+#include "platform/runtime/Exceptions.h"
+
+#include <QFile>
+
+void TStringList::LoadFromFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(fileName));
+    SetText(file.readAll());
+}
+
+void TStringList::SetText(const QByteArray &bytes)
+{
+    m_lines.clear();
+    const qsizetype end = bytes.indexOf('\0') >= 0 ? bytes.indexOf('\0') : bytes.size();
+    qsizetype start = 0;
+    while (start < end) {
+        qsizetype stop = start;
+        while (stop < end && bytes[stop] != '\r' && bytes[stop] != '\n')
+            ++stop;
+        m_lines.append(QString::fromUtf8(bytes.constData() + start, stop - start));
+        if (stop < end && bytes[stop] == '\r')
+            ++stop;
+        if (stop < end && bytes[stop] == '\n')
+            ++stop;
+        start = stop;
+    }
+}
+
+QString TStringList::Strings(int index) const
+{
+    if (index < 0 || index >= m_lines.size())
+        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return m_lines.at(index);
+}

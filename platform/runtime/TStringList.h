@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A list of text lines, loaded from a file the way the class library loads one: split at CR, LF
+// and CR LF, the text ending at the first zero byte.
+class TStringList
+{
+public:
+    void LoadFromFile(const QString &fileName);
+    void SetText(const QByteArray &text);
+
+    int Count() const { return int(m_lines.size()); }
+    QString Strings(int index) const;   // EStringListError outside the list
+
+private:
+    QStringList m_lines;
+};

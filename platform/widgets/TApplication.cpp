@@ -1,0 +1,109 @@
+#include "platform/widgets/TApplication.h"
+
+#include "platform/runtime/Exceptions.h"
+#include "platform/widgets/Dialogs.h"
+
+#include <QFileInfo>
+#include <QWidget>
+
+int TApplication::s_notifyDepth = 0;
+std::exception_ptr TApplication::s_pending;
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+void TApplication::setTitle(const QString &title)
+{
+    setApplicationTitle(title);
+}
+
+QString TApplication::Title() const
+{
+    return applicationTitle();
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    struct DepthScope
+    {
+        DepthScope() { ++s_notifyDepth; }
+        ~DepthScope() { --s_notifyDepth; }
+    };
+    bool result = false;
+    try {
+        DepthScope depth;
+        result = QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleException(std::current_exception());
+        return true;
+    }
+    if (s_pending) {
+        std::exception_ptr error = std::exchange(s_pending, nullptr);
+        HandleException(error);
+    }
+    return result;
+}
+
+void TApplication::runHandler(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        // Inside an event: shown when that event has been delivered. Outside any event (the
+        // window being built), shown at once.
+        if (s_notifyDepth > 0 && !s_pending)
+            s_pending = std::current_exception();
+        else
+            HandleException(std::current_exception());
+    }
+}
+
+QString TApplication::defaultErrorText(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > '.')
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void TApplication::HandleException(std::exception_ptr error)
+{
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort &) {
+        return;
+    } catch (const Exception &exception) {
+        text = exception.message();
+    } catch (const std::exception &exception) {
+        text = QString::fromLocal8Bit(exception.what());
+    } catch (...) {
+        text = QString();
+    }
+    DialogRequest request;
+    request.caption = applicationTitle();
+    request.text = defaultErrorText(text);
+    request.icon = DialogIcon::Stop;
+    showDialog(request);
+}
+
+QString TApplication::applicationErrorText(const Exception &error)
+{
+    QString message = error.message();
+    if (!message.isEmpty() && !message.endsWith(QLatin1Char('.')))
+        message += QLatin1Char('.');
+    const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString address = QStringLiteral("%1").arg(quintptr(error.address()), int(sizeof(void *) * 2), 16,
+                                                     QLatin1Char('0')).toUpper();
+    return QStringLiteral("Exception %1 in module %2 at %3.\n%4")
+        .arg(QString::fromLatin1(error.className()), module, address, message);
+}
+
+void TApplication::ShowApplicationError(const Exception &error)
+{
+    DialogRequest request;
+    request.caption = QStringLiteral("Application Error");
+    request.text = applicationErrorText(error);
+    request.icon = DialogIcon::Stop;
+    showDialog(request);
+}
