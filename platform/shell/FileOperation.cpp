@@ -1,0 +1,242 @@
+#include "platform/shell/FileOperation.h"
+
+#include "platform/shell/ErrnoText.h"
+#include "platform/shell/FileOperationDialogs.h"
+#include "platform/shell/FileOperationHooks.h"
+#include "platform/shell/FileOperationProgress.h"
+#include "platform/shell/StagedCopy.h"
+#include "platform/shell/UniqueFd.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Result
+{
+    FileOperationOutcome outcome = FileOperationOutcome::Done;
+    QString reason;   // why it failed, for the error box
+};
+
+Result failure(const QString &reason)
+{
+    return {FileOperationOutcome::Failed, reason};
+}
+
+Result systemFailure(int error)
+{
+    return failure(errnoText(error));
+}
+
+UniqueFd openRetrying(const char *path, int flags)
+{
+    int fd;
+    do
+        fd = ::open(path, flags | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return UniqueFd(fd);
+}
+
+int fsyncRetrying(int fd)
+{
+    int result;
+    do
+        result = ::fsync(fd);
+    while (result < 0 && errno == EINTR);
+    return result < 0 ? errno : 0;
+}
+
+class Operation
+{
+public:
+    Operation(FileOperationKind kind, const QString &source, const QString &target, QWidget *parent)
+        : m_kind(kind), m_source(source), m_target(target), m_parent(parent),
+          m_sourcePath(QFile::encodeName(source)), m_targetPath(QFile::encodeName(target))
+    {
+    }
+
+    Result run();
+
+private:
+    Result checkTarget();
+    Result move();
+    Result copy(bool removeSource);
+    bool trashTarget();
+    Result removeSource();
+
+    const FileOperationKind m_kind;
+    const QString m_source;
+    const QString m_target;
+    QWidget *const m_parent;
+    const QByteArray m_sourcePath;
+    const QByteArray m_targetPath;
+    QByteArray m_targetName;
+    UniqueFd m_folder;
+    struct stat m_sourceStat {};
+    bool m_replace = false;
+};
+
+Result Operation::run()
+{
+    const qsizetype slash = m_targetPath.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : m_targetPath.left(slash);
+    m_targetName = m_targetPath.mid(slash + 1);
+    if (m_targetName.isEmpty())
+        return systemFailure(EISDIR);
+
+    // A move takes a symbolic link as it is; a copy copies what it points to.
+    const int statFlags = m_kind == FileOperationKind::Move ? AT_SYMLINK_NOFOLLOW : 0;
+    if (::fstatat(AT_FDCWD, m_sourcePath.constData(), &m_sourceStat, statFlags) < 0)
+        return systemFailure(errno);
+    if (S_ISDIR(m_sourceStat.st_mode))
+        return systemFailure(EISDIR);
+
+    m_folder = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY);
+    if (!m_folder.isValid())
+        return systemFailure(errno);
+
+    Result checked = checkTarget();
+    if (checked.outcome != FileOperationOutcome::Done)
+        return checked;
+    return m_kind == FileOperationKind::Move ? move() : copy(false);
+}
+
+Result Operation::checkTarget()
+{
+    struct stat existing;
+    if (::fstatat(m_folder.get(), m_targetName.constData(), &existing, AT_SYMLINK_NOFOLLOW) < 0)
+        return errno == ENOENT ? Result{} : systemFailure(errno);
+    // Replacing a file by itself would trash the only copy.
+    if (existing.st_dev == m_sourceStat.st_dev && existing.st_ino == m_sourceStat.st_ino)
+        return failure(QStringLiteral("A origem e o destino são o mesmo arquivo."));
+    if (S_ISDIR(existing.st_mode))
+        return systemFailure(EISDIR);
+    switch (askReplace(m_target, m_parent)) {
+    case ReplaceAnswer::Replace:
+        m_replace = true;
+        return {};
+    case ReplaceAnswer::Leave:
+        return {FileOperationOutcome::Left, {}};
+    case ReplaceAnswer::Cancel:
+        break;
+    }
+    return {FileOperationOutcome::Cancelled, {}};
+}
+
+bool Operation::trashTarget()
+{
+    m_replace = false;
+    return QFile::moveToTrash(m_target);
+}
+
+Result trashFailure(const QString &target)
+{
+    return failure(QStringLiteral("O arquivo existente \"%1\" não pôde ir para a lixeira, "
+                                  "por isso não foi substituído.").arg(target));
+}
+
+Result Operation::move()
+{
+    struct stat folderStat;
+    if (::fstat(m_folder.get(), &folderStat) == 0 && folderStat.st_dev != m_sourceStat.st_dev)
+        return copy(true);
+
+    if (m_replace && !trashTarget())
+        return trashFailure(m_target);
+    if (::renameat2(AT_FDCWD, m_sourcePath.constData(), m_folder.get(), m_targetName.constData(),
+                    RENAME_NOREPLACE) == 0)
+        return {};
+    const int error = errno;
+    if (error == EXDEV)   // one device mounted twice
+        return copy(true);
+    if (error != EINVAL && error != ENOSYS)
+        return systemFailure(error);
+    // No RENAME_NOREPLACE here: a hard link refuses an existing name just as well.
+    if (::linkat(AT_FDCWD, m_sourcePath.constData(), m_folder.get(), m_targetName.constData(), 0) < 0)
+        return systemFailure(errno);
+    return removeSource();
+}
+
+Result Operation::removeSource()
+{
+    if (::unlink(m_sourcePath.constData()) == 0)
+        return {};
+    // The source stays, so take the new file back: a failed move must not leave two copies.
+    const int error = errno;
+    ::unlinkat(m_folder.get(), m_targetName.constData(), 0);
+    return systemFailure(error);
+}
+
+Result Operation::copy(bool moving)
+{
+    if (moving) {
+        // Find out before copying a whole file that its source could not be removed afterwards.
+        const QByteArray sourceFolder = QFile::encodeName(QFileInfo(m_source).absolutePath());
+        if (::faccessat(AT_FDCWD, sourceFolder.constData(), W_OK, AT_EACCESS) < 0)
+            return systemFailure(errno);
+    }
+
+    // O_NONBLOCK: a FIFO swapped in for the file must not hang the program.
+    UniqueFd source = openRetrying(m_sourcePath.constData(), O_RDONLY | O_NONBLOCK);
+    if (!source.isValid())
+        return systemFailure(errno);
+    struct stat sourceStat;
+    if (::fstat(source.get(), &sourceStat) < 0)
+        return systemFailure(errno);
+    if (!S_ISREG(sourceStat.st_mode))
+        return systemFailure(S_ISDIR(sourceStat.st_mode) ? EISDIR : EINVAL);
+
+    StagedCopy staged(m_folder.get());
+    if (const int error = staged.create())
+        return systemFailure(error);
+    {
+        const QString name = QFileInfo(m_source).fileName();
+        FileOperationProgress progress(
+            m_kind == FileOperationKind::Copy ? QStringLiteral("Copiando \"%1\"...").arg(name)
+                                              : QStringLiteral("Movendo \"%1\"...").arg(name),
+            sourceStat.st_size, m_parent);
+        const qint64 chunk = qMax<qint64>(1, fileOperationHooks().chunkBytes);
+        qint64 done = 0;
+        for (;;) {
+            qint64 copied = 0;
+            if (const int error = staged.copyChunk(source.get(), chunk, copied))
+                return systemFailure(error);
+            if (copied == 0)
+                break;
+            done += copied;
+            if (!progress.update(done))
+                return {FileOperationOutcome::Cancelled, {}};
+        }
+    }
+    if (const int error = staged.finish(sourceStat))
+        return systemFailure(error);
+
+    if (m_replace && !trashTarget())
+        return trashFailure(m_target);
+    if (const int error = staged.place(m_targetName))
+        return systemFailure(error);
+    // The new name must be on disk before the source may go.
+    const int error = fsyncRetrying(m_folder.get());
+    if (error != 0 && error != EINVAL) {
+        ::unlinkat(m_folder.get(), m_targetName.constData(), 0);
+        return systemFailure(error);
+    }
+    return moving ? removeSource() : Result{};
+}
+
+} // namespace
+
+FileOperationOutcome runFileOperation(FileOperationKind kind, const QString &source,
+                                      const QString &target, QWidget *dialogParent)
+{
+    const Result result = Operation(kind, source, target, dialogParent).run();
+    if (result.outcome == FileOperationOutcome::Failed)
+        showFileOperationFailure(kind, source, target, result.reason, dialogParent);
+    return result.outcome;
+}

@@ -1,0 +1,170 @@
+#include "platform/shell/StagedCopy.h"
+
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t readWriteBuffer = size_t(1) << 20;
+
+bool procFdAvailable()
+{
+    return ::access("/proc/self/fd", X_OK) == 0;
+}
+
+// Errors that mean "this way of copying is not offered here", not a failed copy.
+bool unsupported(int error)
+{
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+} // namespace
+
+StagedCopy::StagedCopy(int folderFd) : m_folderFd(folderFd) {}
+
+StagedCopy::~StagedCopy()
+{
+    if (!m_placed && !m_hiddenName.isEmpty())
+        ::unlinkat(m_folderFd, m_hiddenName.constData(), 0);
+}
+
+int StagedCopy::create()
+{
+    // An anonymous file needs /proc to be given a name later; without it use a hidden name.
+    if (procFdAvailable()) {
+        int fd;
+        do
+            fd = ::openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            m_fd = UniqueFd(fd);
+            return 0;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
+    }
+    return createHidden();
+}
+
+int StagedCopy::createHidden()
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = ".kadrumel-" + QByteArray::number(QRandomGenerator::global()->generate(), 16)
+                              + ".part";
+        int fd;
+        do
+            fd = ::openat(m_folderFd, name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            m_fd = UniqueFd(fd);
+            m_hiddenName = name;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+ssize_t StagedCopy::transfer(int sourceFd, size_t bytes)
+{
+    // The target's file position is the write position for every method, so a switch of
+    // method mid-file carries on where the last one stopped.
+    switch (m_method) {
+    case Method::CopyFileRange:
+        return ::copy_file_range(sourceFd, &m_offset, m_fd.get(), nullptr, bytes, 0);
+    case Method::SendFile:
+        return ::sendfile(m_fd.get(), sourceFd, &m_offset, bytes);
+    case Method::ReadWrite: {
+        if (m_buffer.isEmpty())
+            m_buffer = QByteArray(readWriteBuffer, Qt::Uninitialized);
+        const ssize_t got = ::pread(sourceFd, m_buffer.data(), qMin(bytes, readWriteBuffer), m_offset);
+        if (got <= 0)
+            return got;
+        ssize_t written = 0;
+        while (written < got) {
+            const ssize_t now = ::write(m_fd.get(), m_buffer.constData() + written, size_t(got - written));
+            if (now < 0) {
+                if (errno == EINTR)
+                    continue;
+                return -1;
+            }
+            written += now;
+        }
+        m_offset += got;
+        return got;
+    }
+    }
+    errno = EINVAL;
+    return -1;
+}
+
+int StagedCopy::copyChunk(int sourceFd, qint64 maxBytes, qint64 &copied)
+{
+    copied = 0;
+    while (copied < maxBytes) {
+        const ssize_t now = transfer(sourceFd, size_t(maxBytes - copied));
+        if (now < 0) {
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            // Only a first attempt may fall back: once bytes went one way, an error is real.
+            if (m_offset == 0 && copied == 0 && unsupported(error) && m_method != Method::ReadWrite) {
+                m_method = m_method == Method::CopyFileRange ? Method::SendFile : Method::ReadWrite;
+                continue;
+            }
+            return error;
+        }
+        if (now == 0)
+            break;
+        copied += now;
+    }
+    return 0;
+}
+
+int StagedCopy::finish(const struct stat &source)
+{
+    // Keeping mode and times is a courtesy: a file system that cannot hold them (FAT) still
+    // gets the song.
+    ::fchmod(m_fd.get(), source.st_mode & 0777);
+    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    ::futimens(m_fd.get(), times);
+    int result;
+    do
+        result = ::fsync(m_fd.get());
+    while (result < 0 && errno == EINTR);
+    return result < 0 ? errno : 0;
+}
+
+int StagedCopy::link(const QByteArray &name)
+{
+    if (m_hiddenName.isEmpty()) {
+        const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(m_fd.get());
+        return ::linkat(AT_FDCWD, procPath.constData(), m_folderFd, name.constData(), AT_SYMLINK_FOLLOW) < 0
+                   ? errno : 0;
+    }
+    if (::renameat2(m_folderFd, m_hiddenName.constData(), m_folderFd, name.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // No RENAME_NOREPLACE on this file system: a hard link refuses an existing name just as well.
+    if (::linkat(m_folderFd, m_hiddenName.constData(), m_folderFd, name.constData(), 0) < 0)
+        return errno;
+    ::unlinkat(m_folderFd, m_hiddenName.constData(), 0);
+    return 0;
+}
+
+int StagedCopy::place(const QByteArray &name)
+{
+    const int error = link(name);
+    if (error == 0) {
+        m_placed = true;
+        m_fd.reset();
+    }
+    return error;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/shell/UniqueFd.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <sys/stat.h>
+
+// A copy of one file written inside the target's folder without a visible name, placed under
+// its final name only once complete and flushed, and never over an existing file. Until it is
+// placed, destroying it leaves nothing behind. Calls return 0 or an errno value.
+class StagedCopy
+{
+public:
+    explicit StagedCopy(int folderFd);
+    ~StagedCopy();
+    StagedCopy(const StagedCopy &) = delete;
+    StagedCopy &operator=(const StagedCopy &) = delete;
+
+    int create();
+    // Appends up to maxBytes from source; sets copied to what was copied, 0 at the end of source.
+    int copyChunk(int sourceFd, qint64 maxBytes, qint64 &copied);
+    // Takes the source's permission bits and times, then flushes data and metadata to disk.
+    int finish(const struct stat &source);
+    int place(const QByteArray &name);
+
+private:
+    enum class Method { CopyFileRange, SendFile, ReadWrite };
+
+    int createHidden();
+    int link(const QByteArray &name);
+    ssize_t transfer(int sourceFd, size_t bytes);
+
+    int m_folderFd;
+    UniqueFd m_fd;
+    QByteArray m_hiddenName;   // empty while the file is anonymous (O_TMPFILE)
+    bool m_placed = false;
+    off_t m_offset = 0;
+    Method m_method = Method::CopyFileRange;
+    QByteArray m_buffer;       // only for the read and write fallback
+};
