@@ -1,3 +1,121 @@
 #include "platform/widgets/TDBGrid.h"
 
-TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent) {}
+#include "platform/database/TDataSource.h"
+#include "platform/database/TIBQuery.h"
+#include "platform/database/TIBStringField.h"
+#include "platform/widgets/DataSetModel.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+namespace {
+
+// The size the default width rule assumes for a column without a text field.
+constexpr int kSizeWithoutField = 10;
+
+} // namespace
+
+TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), m_model(new DataSetModel(this))
+{
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    verticalHeader()->setFixedWidth(fontMetrics().height() + 2);
+
+    connect(m_model, &DataSetModel::currentRowChanged, this, &TDBGrid::followQuery);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { followView(current); });
+}
+
+void TDBGrid::setDataSource(TDataSource *dataSource)
+{
+    m_dataSource = dataSource;
+    m_model->setDataSource(dataSource);
+    if (dataSource)
+        connect(dataSource, &TDataSource::dataSetChanged, this, &TDBGrid::applyWidths,
+                Qt::UniqueConnection);
+    applyWidths();
+}
+
+TDataSource *TDBGrid::DataSource() const
+{
+    return m_dataSource;
+}
+
+void TDBGrid::addColumn(const QString &fieldName, const QString &title, int width)
+{
+    m_columns.append({fieldName, title, width});
+    applyColumns();
+}
+
+void TDBGrid::applyColumns()
+{
+    QList<DataSetModel::Column> columns;
+    for (const StoredColumn &column : std::as_const(m_columns))
+        columns.append({column.fieldName, column.title});
+    m_model->setColumns(columns);
+    applyWidths();
+}
+
+int TDBGrid::defaultWidth(const StoredColumn &column) const
+{
+    const TIBQuery *query = m_model->query();
+    const TIBStringField *field = query ? query->FindField(column.fieldName) : nullptr;
+    const int size = field ? field->Size() : kSizeWithoutField;
+    const int digits = fontMetrics().horizontalAdvance(QLatin1Char('0')) * size + 4;
+    const int title = horizontalHeader()->fontMetrics().horizontalAdvance(column.title) + 4;
+    return qMax(digits, title);
+}
+
+void TDBGrid::applyWidths()
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const StoredColumn &column = m_columns.at(i);
+        setColumnWidth(i, column.width >= 0 ? column.width : defaultWidth(column));
+    }
+}
+
+void TDBGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        applyWidths();
+}
+
+void TDBGrid::followQuery(int row)
+{
+    if (m_following)
+        return;
+    m_following = true;
+    if (row < 0) {
+        selectionModel()->clearCurrentIndex();
+    } else {
+        const int column = qMax(0, currentIndex().column());
+        const QModelIndex index = m_model->index(row, column);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        scrollTo(index);
+    }
+    m_following = false;
+}
+
+void TDBGrid::followView(const QModelIndex &current)
+{
+    if (m_following || !current.isValid())
+        return;
+    TIBQuery *query = m_model->query();
+    if (!query)
+        return;
+    m_following = true;
+    query->MoveTo(current.row());
+    m_following = false;
+}

@@ -1,12 +1,47 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QTableView>
 
-// The data grid: a read-only table over a data source, whose current row is the dataset's.
+class DataSetModel;
+class TDataSource;
+
+// The data grid: a read-only table over a data source, whose current row is the dataset's
+// current row in both directions. The vertical header marks the current row.
 class TDBGrid : public QTableView
 {
     Q_OBJECT
 public:
     explicit TDBGrid(QWidget *parent = nullptr);
     ~TDBGrid() override = default;
+
+    void setDataSource(TDataSource *dataSource);
+    TDataSource *DataSource() const;
+
+    // A stored column; a width below 0 takes the grid's default for the field's Size: the
+    // digit "0" of the grid's font times the size plus 4, at least the title's width plus 4.
+    void addColumn(const QString &fieldName, const QString &title, int width = -1);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct StoredColumn
+    {
+        QString fieldName;
+        QString title;
+        int width;
+    };
+
+    void applyColumns();
+    void applyWidths();
+    int defaultWidth(const StoredColumn &column) const;
+    void followQuery(int row);
+    void followView(const QModelIndex &current);
+
+    DataSetModel *m_model;
+    QPointer<TDataSource> m_dataSource;
+    QList<StoredColumn> m_columns;
+    bool m_following = false;
 };
