@@ -1,5 +1,6 @@
 #include "platform/shell/FileOperation.h"
 
+#include "platform/shell/DesktopTrash.h"
 #include "platform/shell/ErrnoText.h"
 #include "platform/shell/FileOperationDialogs.h"
 #include "platform/shell/FileOperationHooks.h"
@@ -67,7 +68,7 @@ private:
     Result checkTarget();
     Result move();
     Result copy(bool removeSource);
-    bool trashTarget();
+    int trashTarget();
     Result removeSource();
 
     const FileOperationKind m_kind;
@@ -129,16 +130,16 @@ Result Operation::checkTarget()
     return {FileOperationOutcome::Cancelled, {}};
 }
 
-bool Operation::trashTarget()
+int Operation::trashTarget()
 {
     m_replace = false;
-    return QFile::moveToTrash(m_target);
+    return moveToDesktopTrash(m_target);
 }
 
-Result trashFailure(const QString &target)
+Result trashFailure(const QString &target, int error)
 {
     return failure(QStringLiteral("O arquivo existente \"%1\" não pôde ir para a lixeira, "
-                                  "por isso não foi substituído.").arg(target));
+                                  "por isso não foi substituído.\n\n").arg(target) + errnoText(error));
 }
 
 Result Operation::move()
@@ -147,8 +148,10 @@ Result Operation::move()
     if (::fstat(m_folder.get(), &folderStat) == 0 && folderStat.st_dev != m_sourceStat.st_dev)
         return copy(true);
 
-    if (m_replace && !trashTarget())
-        return trashFailure(m_target);
+    if (m_replace) {
+        if (const int error = trashTarget())
+            return trashFailure(m_target, error);
+    }
     if (::renameat2(AT_FDCWD, m_sourcePath.constData(), m_folder.get(), m_targetName.constData(),
                     RENAME_NOREPLACE) == 0)
         return {};
@@ -217,8 +220,10 @@ Result Operation::copy(bool moving)
     if (const int error = staged.finish(sourceStat))
         return systemFailure(error);
 
-    if (m_replace && !trashTarget())
-        return trashFailure(m_target);
+    if (m_replace) {
+        if (const int error = trashTarget())
+            return trashFailure(m_target, error);
+    }
     if (const int error = staged.place(m_targetName))
         return systemFailure(error);
     // The new name must be on disk before the source may go.

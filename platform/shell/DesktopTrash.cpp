@@ -1,0 +1,137 @@
+#include "platform/shell/DesktopTrash.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Trash
+{
+    QString folder;
+    QString topDir;   // empty for the home trash, whose paths are absolute
+};
+
+dev_t deviceOf(const QString &path, bool &found)
+{
+    struct stat st {};
+    found = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return st.st_dev;
+}
+
+// A folder made for the user alone, never through a symbolic link.
+bool ownFolder(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    ::mkdir(name.constData(), 0700);
+    struct stat st {};
+    return ::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
+
+bool prepare(const QString &folder)
+{
+    return ownFolder(folder) && ownFolder(folder + QStringLiteral("/files"))
+        && ownFolder(folder + QStringLiteral("/info"));
+}
+
+bool findTrash(const QString &absolutePath, dev_t device, Trash &trash)
+{
+    QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QDir().mkpath(home);
+    bool found = false;
+    if (deviceOf(home, found) == device && found) {
+        trash = {home + QStringLiteral("/Trash"), {}};
+        return prepare(trash.folder);
+    }
+    const QString topDir = QStorageInfo(QFileInfo(absolutePath).absolutePath()).rootPath();
+    if (topDir.isEmpty())
+        return false;
+    const QString uid = QString::number(::getuid());
+    const QString shared = topDir + QStringLiteral("/.Trash");
+    struct stat st {};
+    // An administrator's shared trash counts only when it is a real folder with the sticky bit.
+    if (::lstat(QFile::encodeName(shared).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
+        trash = {shared + u'/' + uid, topDir};
+        if (prepare(trash.folder))
+            return true;
+    }
+    trash = {topDir + QStringLiteral("/.Trash-") + uid, topDir};
+    return prepare(trash.folder);
+}
+
+QByteArray trashInfo(const QString &absolutePath, const QString &topDir)
+{
+    QString recorded = absolutePath;
+    if (!topDir.isEmpty())
+        recorded = QDir(topDir).relativeFilePath(absolutePath);
+    return "[Trash Info]\nPath=" + QUrl::toPercentEncoding(recorded, "/") + "\nDeletionDate="
+         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1() + '\n';
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t now = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (now < 0 && errno == EINTR)
+            continue;
+        if (now <= 0)
+            return false;
+        written += now;
+    }
+    return true;
+}
+
+} // namespace
+
+int moveToDesktopTrash(const QString &path)
+{
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    bool found = false;
+    const dev_t device = deviceOf(absolutePath, found);
+    if (!found)
+        return errno;
+    Trash trash;
+    if (!findTrash(absolutePath, device, trash))
+        return EACCES;
+
+    const QString baseName = QFileInfo(absolutePath).fileName();
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        const QString name = attempt == 0 ? baseName : QStringLiteral("%1.%2").arg(baseName).arg(attempt);
+        // The info file claims the name first, as the trash's rules ask.
+        const QByteArray info = QFile::encodeName(trash.folder + QStringLiteral("/info/") + name
+                                                  + QStringLiteral(".trashinfo"));
+        const int fd = ::open(info.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return errno;
+        }
+        const bool written = writeAll(fd, trashInfo(absolutePath, trash.topDir)) && ::fsync(fd) == 0;
+        const int writeError = errno;
+        ::close(fd);
+        if (!written) {
+            ::unlink(info.constData());
+            return writeError;
+        }
+        const QByteArray file = QFile::encodeName(trash.folder + QStringLiteral("/files/") + name);
+        if (::renameat2(AT_FDCWD, QFile::encodeName(absolutePath).constData(), AT_FDCWD, file.constData(),
+                        RENAME_NOREPLACE) == 0)
+            return 0;
+        const int error = errno;
+        ::unlink(info.constData());
+        if (error != EEXIST)
+            return error;
+    }
+    return EEXIST;
+}

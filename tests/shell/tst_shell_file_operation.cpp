@@ -1,0 +1,527 @@
+#include "platform/shell/FileOperation.h"
+#include "platform/shell/FileOperationHooks.h"
+#include "tests/support/DialogRecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(FileOperationKind)
+Q_DECLARE_METATYPE(FileOperationOutcome)
+
+namespace {
+
+const QString title = QStringLiteral("Kadrumel.exe");
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(size);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(generator.generate());
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+std::optional<QByteArray> contents(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// Every name in a folder, hidden ones included: a leftover temporary file shows up here.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+dev_t deviceOf(const QString &path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_dev;
+}
+
+// A second file system for moves that cannot be one rename.
+std::unique_ptr<QTemporaryDir> otherFileSystemFolder()
+{
+    auto folder = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/kadrumel-XXXXXX"));
+    if (!folder->isValid() || deviceOf(folder->path()) == deviceOf(QDir::tempPath()))
+        return nullptr;
+    return folder;
+}
+
+// Sets or clears the immutable attribute, which stops even root from changing a file or folder.
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+struct ImmutableGuard
+{
+    QString path;
+    ~ImmutableGuard() { setImmutable(path, false); }
+};
+
+struct HooksScope
+{
+    explicit HooksScope(FileOperationHooks hooks) : previous(setFileOperationHooks(std::move(hooks))) {}
+    ~HooksScope() { setFileOperationHooks(previous); }
+    FileOperationHooks previous;
+};
+
+} // namespace
+
+class tst_ShellFileOperation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void copyAndMove_data();
+    void copyAndMove();
+    void existingTarget_data();
+    void existingTarget();
+    void replaceWhenTrashFails();
+    void failures_data();
+    void failures();
+    void diskFull_data();
+    void diskFull();
+    void readOnlyOrigin_data();
+    void readOnlyOrigin();
+    void cancelFromProgressDialog_data();
+    void cancelFromProgressDialog();
+    void killedMidCopy_data();
+    void killedMidCopy();
+
+private:
+    QString targetFolder(bool otherFileSystem);
+
+    QTemporaryDir m_home;
+    std::unique_ptr<QTemporaryDir> m_work;
+    std::unique_ptr<QTemporaryDir> m_other;
+};
+
+void tst_ShellFileOperation::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    // The test's own trash: home and data folder on the same file system as the files.
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("data"))));
+    setApplicationTitle(title);
+}
+
+void tst_ShellFileOperation::init()
+{
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_work->isValid());
+    m_other.reset();
+    QDir(m_home.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_home.path()));
+}
+
+QString tst_ShellFileOperation::targetFolder(bool otherFileSystem)
+{
+    if (!otherFileSystem) {
+        QDir(m_work->path()).mkdir(QStringLiteral("destino"));
+        return m_work->filePath(QStringLiteral("destino"));
+    }
+    m_other = otherFileSystemFolder();
+    return m_other ? m_other->path() : QString();
+}
+
+void tst_ShellFileOperation::copyAndMove_data()
+{
+    QTest::addColumn<FileOperationKind>("kind");
+    QTest::addColumn<bool>("otherFileSystem");
+    QTest::addColumn<qsizetype>("size");
+
+    QTest::newRow("copy") << FileOperationKind::Copy << false << qsizetype(3 << 20);
+    QTest::newRow("copy, empty file") << FileOperationKind::Copy << false << qsizetype(0);
+    QTest::newRow("move") << FileOperationKind::Move << false << qsizetype(3 << 20);
+    QTest::newRow("copy across file systems") << FileOperationKind::Copy << true << qsizetype(3 << 20);
+    QTest::newRow("move across file systems") << FileOperationKind::Move << true << qsizetype(3 << 20);
+}
+
+void tst_ShellFileOperation::copyAndMove()
+{
+    QFETCH(FileOperationKind, kind);
+    QFETCH(bool, otherFileSystem);
+    QFETCH(qsizetype, size);
+
+    const QString folder = targetFolder(otherFileSystem);
+    if (folder.isEmpty())
+        QSKIP("/dev/shm is not a second file system here");
+    const QString source = m_work->filePath(QStringLiteral("00000042.mp3"));
+    const QByteArray bytes = randomBytes(size);
+    writeFile(source, bytes);
+    QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QDateTime modified = QDateTime::fromSecsSinceEpoch(1'200'000'000);
+    {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    const QFile::Permissions mode = QFileInfo(source).permissions();
+
+    FileOperationHooks hooks;
+    hooks.chunkBytes = 1 << 20;   // several chunks per file
+    HooksScope scope(hooks);
+    DialogRecorder dialogs;
+    const QString target = folder + QStringLiteral("/Intérprete - Título.mp3");
+    QCOMPARE(runFileOperation(kind, source, target, nullptr), FileOperationOutcome::Done);
+
+    QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(contents(target), bytes);
+    QCOMPARE(entries(folder), QStringList{QFileInfo(target).fileName()});
+    QCOMPARE(QFileInfo::exists(source), kind == FileOperationKind::Copy);
+    const QFileInfo placed(target);
+    QCOMPARE(placed.lastModified(), modified);
+    QCOMPARE(placed.permissions(), mode);
+}
+
+void tst_ShellFileOperation::existingTarget_data()
+{
+    QTest::addColumn<FileOperationKind>("kind");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<FileOperationOutcome>("outcome");
+
+    QTest::newRow("copy, replace") << FileOperationKind::Copy << 0 << FileOperationOutcome::Done;
+    QTest::newRow("move, replace") << FileOperationKind::Move << 0 << FileOperationOutcome::Done;
+    QTest::newRow("copy, leave") << FileOperationKind::Copy << 1 << FileOperationOutcome::Left;
+    QTest::newRow("move, leave") << FileOperationKind::Move << 1 << FileOperationOutcome::Left;
+    QTest::newRow("copy, cancel") << FileOperationKind::Copy << 2 << FileOperationOutcome::Cancelled;
+    QTest::newRow("move, cancel") << FileOperationKind::Move << 2 << FileOperationOutcome::Cancelled;
+}
+
+void tst_ShellFileOperation::existingTarget()
+{
+    QFETCH(FileOperationKind, kind);
+    QFETCH(int, answer);
+    QFETCH(FileOperationOutcome, outcome);
+
+    const QString folder = targetFolder(false);
+    const QString source = m_work->filePath(QStringLiteral("00000001.mp3"));
+    const QString target = folder + QStringLiteral("/Banda - Canção.mp3");
+    writeFile(source, "new song");
+    writeFile(target, "old song");
+
+    DialogRecorder dialogs;
+    dialogs.answers = {answer};
+    QCOMPARE(runFileOperation(kind, source, target, nullptr), outcome);
+
+    QCOMPARE(dialogs.shown.size(), 1);
+    const DialogRequest &question = dialogs.shown.first();
+    QCOMPARE(question.caption, title);
+    QCOMPARE(question.icon, DialogIcon::Question);
+    QCOMPARE(question.buttons,
+             (QStringList{QStringLiteral("Substituir"), QStringLiteral("Manter o existente"),
+                          QStringLiteral("Cancelar")}));
+    QCOMPARE(question.escapeButton, 2);
+    QVERIFY2(question.text.contains(target), qPrintable(question.text));
+
+    const bool replaced = outcome == FileOperationOutcome::Done;
+    QCOMPARE(contents(target), QByteArray(replaced ? "new song" : "old song"));
+    QCOMPARE(QFileInfo::exists(source), !replaced || kind == FileOperationKind::Copy);
+    QCOMPARE(entries(folder), QStringList{QFileInfo(target).fileName()});
+
+    const QString trash = m_home.filePath(QStringLiteral("data/Trash"));
+    if (!replaced) {
+        QVERIFY(!QFileInfo::exists(trash + QStringLiteral("/files/Banda - Canção.mp3")));
+        return;
+    }
+    QCOMPARE(contents(trash + QStringLiteral("/files/Banda - Canção.mp3")), QByteArray("old song"));
+    const std::optional<QByteArray> info = contents(trash + QStringLiteral("/info/Banda - Canção.mp3.trashinfo"));
+    QVERIFY(info);
+    QVERIFY2(info->startsWith("[Trash Info]\n"), info->constData());
+    // The trash keeps the old place, percent-encoded, so the file can be put back.
+    QVERIFY2(info->contains("Path=" + QUrl::toPercentEncoding(target, "/")), info->constData());
+}
+
+void tst_ShellFileOperation::replaceWhenTrashFails()
+{
+    // A file where the trash folder should be: the old file cannot go to the trash.
+    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("data"))));
+    writeFile(m_home.filePath(QStringLiteral("data/Trash")), "not a folder");
+
+    for (FileOperationKind kind : {FileOperationKind::Copy, FileOperationKind::Move}) {
+        const QString folder = targetFolder(false);
+        const QString source = m_work->filePath(QStringLiteral("00000001.mp3"));
+        const QString target = folder + QStringLiteral("/Banda - Canção.mp3");
+        writeFile(source, "new song");
+        writeFile(target, "old song");
+
+        DialogRecorder dialogs;
+        dialogs.answers = {0};
+        QCOMPARE(runFileOperation(kind, source, target, nullptr), FileOperationOutcome::Failed);
+        QCOMPARE(dialogs.shown.size(), 2);
+        QCOMPARE(dialogs.shown.at(1).icon, DialogIcon::Stop);
+        QVERIFY2(dialogs.shown.at(1).text.contains(QStringLiteral("lixeira")), qPrintable(dialogs.shown.at(1).text));
+        QCOMPARE(contents(target), QByteArray("old song"));
+        QCOMPARE(contents(source), QByteArray("new song"));
+        QCOMPARE(entries(folder), QStringList{QFileInfo(target).fileName()});
+    }
+}
+
+void tst_ShellFileOperation::failures_data()
+{
+    QTest::addColumn<FileOperationKind>("kind");
+    QTest::addColumn<QString>("sourceName");   // relative to the work folder
+    QTest::addColumn<QString>("targetName");
+    QTest::addColumn<QString>("reason");
+
+    const QString missing = QStringLiteral("Arquivo ou pasta não encontrado.");
+    const QString longName = QString(300, QLatin1Char('a')) + QStringLiteral(".mp3");
+    const QString tooLong = QStringLiteral("O nome do arquivo ou do caminho é longo demais.");
+    const QString folder = QStringLiteral("O nome indica uma pasta, não um arquivo.");
+    for (FileOperationKind kind : {FileOperationKind::Copy, FileOperationKind::Move}) {
+        const char *word = kind == FileOperationKind::Copy ? "copy" : "move";
+        QTest::addRow("%s, target folder missing", word)
+            << kind << QStringLiteral("song.mp3") << QStringLiteral("nenhuma/x.mp3") << missing;
+        QTest::addRow("%s, source missing", word)
+            << kind << QStringLiteral("gone.mp3") << QStringLiteral("destino/x.mp3") << missing;
+        QTest::addRow("%s, source is a folder", word)
+            << kind << QStringLiteral("destino") << QStringLiteral("x") << folder;
+        QTest::addRow("%s, name too long", word)
+            << kind << QStringLiteral("song.mp3") << QStringLiteral("destino/") + longName << tooLong;
+        QTest::addRow("%s, target is a folder", word)
+            << kind << QStringLiteral("song.mp3") << QStringLiteral("destino/pasta") << folder;
+    }
+}
+
+void tst_ShellFileOperation::failures()
+{
+    QFETCH(FileOperationKind, kind);
+    QFETCH(QString, sourceName);
+    QFETCH(QString, targetName);
+    QFETCH(QString, reason);
+
+    targetFolder(false);
+    QVERIFY(QDir(m_work->path()).mkpath(QStringLiteral("destino/pasta")));
+    writeFile(m_work->filePath(QStringLiteral("song.mp3")), "song");
+    const QStringList before = entries(m_work->filePath(QStringLiteral("destino")));
+    const QString source = m_work->filePath(sourceName);
+    const QString target = m_work->filePath(targetName);
+
+    DialogRecorder dialogs;
+    QCOMPARE(runFileOperation(kind, source, target, nullptr), FileOperationOutcome::Failed);
+
+    QCOMPARE(dialogs.shown.size(), 1);
+    const DialogRequest &box = dialogs.shown.first();
+    QCOMPARE(box.caption, title);
+    QCOMPARE(box.icon, DialogIcon::Stop);
+    QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+    QVERIFY2(box.text.contains(source), qPrintable(box.text));
+    QCOMPARE(contents(m_work->filePath(QStringLiteral("song.mp3"))), QByteArray("song"));
+    QCOMPARE(entries(m_work->filePath(QStringLiteral("destino"))), before);
+}
+
+void tst_ShellFileOperation::diskFull_data()
+{
+    QTest::addColumn<FileOperationKind>("kind");
+    QTest::addColumn<bool>("otherFileSystem");
+
+    QTest::newRow("copy") << FileOperationKind::Copy << false;
+    QTest::newRow("move across file systems") << FileOperationKind::Move << true;
+}
+
+void tst_ShellFileOperation::diskFull()
+{
+    QFETCH(FileOperationKind, kind);
+    QFETCH(bool, otherFileSystem);
+
+    const QString folder = targetFolder(otherFileSystem);
+    if (folder.isEmpty())
+        QSKIP("/dev/shm is not a second file system here");
+    const QString source = m_work->filePath(QStringLiteral("00000007.mp3"));
+    const QByteArray bytes = randomBytes(4 << 20);
+    writeFile(source, bytes);
+
+    // A file-size limit makes the disk "full" after 1 MiB, for this process only.
+    struct rlimit previous {};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &previous) == 0);
+    struct rlimit limited = previous;
+    limited.rlim_cur = 1 << 20;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
+    DialogRecorder dialogs;
+    const FileOperationOutcome outcome = runFileOperation(kind, source, folder + QStringLiteral("/x.mp3"), nullptr);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(outcome, FileOperationOutcome::Failed);
+    QCOMPARE(dialogs.shown.size(), 1);
+    QVERIFY2(dialogs.shown.first().text.contains(QStringLiteral("O arquivo é grande demais para o destino.")),
+             qPrintable(dialogs.shown.first().text));
+    QVERIFY(entries(folder).isEmpty());
+    QCOMPARE(contents(source), bytes);
+}
+
+void tst_ShellFileOperation::readOnlyOrigin_data()
+{
+    QTest::addColumn<bool>("lockFolder");   // else the file itself
+    QTest::addColumn<bool>("otherFileSystem");
+
+    QTest::newRow("locked folder") << true << false;
+    QTest::newRow("locked folder, across file systems") << true << true;
+    QTest::newRow("locked file") << false << false;
+    QTest::newRow("locked file, across file systems") << false << true;
+}
+
+void tst_ShellFileOperation::readOnlyOrigin()
+{
+    QFETCH(bool, lockFolder);
+    QFETCH(bool, otherFileSystem);
+
+    const QString folder = targetFolder(otherFileSystem);
+    if (folder.isEmpty())
+        QSKIP("/dev/shm is not a second file system here");
+    const QString origin = m_work->filePath(QStringLiteral("origem"));
+    QVERIFY(QDir().mkpath(origin));
+    const QString source = origin + QStringLiteral("/00000003.mp3");
+    writeFile(source, "song");
+    // Permission bits do not stop root; the immutable attribute does.
+    const QString locked = lockFolder ? origin : source;
+    if (!setImmutable(locked, true))
+        QSKIP("cannot set the immutable attribute here (needs CAP_LINUX_IMMUTABLE and ext4, xfs or btrfs)");
+    ImmutableGuard guard{locked};
+
+    DialogRecorder dialogs;
+    QCOMPARE(runFileOperation(FileOperationKind::Move, source, folder + QStringLiteral("/x.mp3"), nullptr),
+             FileOperationOutcome::Failed);
+    QCOMPARE(dialogs.shown.size(), 1);
+    QVERIFY2(dialogs.shown.first().text.contains(QStringLiteral("Permissão negada.")),
+             qPrintable(dialogs.shown.first().text));
+    QCOMPARE(contents(source), QByteArray("song"));
+    QVERIFY(entries(folder).isEmpty());
+}
+
+void tst_ShellFileOperation::cancelFromProgressDialog_data()
+{
+    QTest::addColumn<FileOperationKind>("kind");
+    QTest::addColumn<bool>("otherFileSystem");
+
+    QTest::newRow("copy") << FileOperationKind::Copy << false;
+    QTest::newRow("move across file systems") << FileOperationKind::Move << true;
+}
+
+void tst_ShellFileOperation::cancelFromProgressDialog()
+{
+    QFETCH(FileOperationKind, kind);
+    QFETCH(bool, otherFileSystem);
+
+    const QString folder = targetFolder(otherFileSystem);
+    if (folder.isEmpty())
+        QSKIP("/dev/shm is not a second file system here");
+    const QString source = m_work->filePath(QStringLiteral("00000009.mp3"));
+    const QByteArray bytes = randomBytes(4 << 20);
+    writeFile(source, bytes);
+
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The dialog shows from the first chunk; the user presses "Cancelar" a quarter of the way in.
+    QString label;
+    Qt::WindowModality modality = Qt::NonModal;
+    qint64 lastChunkSeen = 0;
+    FileOperationHooks hooks;
+    hooks.chunkBytes = 256 << 10;
+    hooks.progressDelayMs = 0;
+    hooks.afterChunk = [&](qint64 copied, qint64, QProgressDialog *progress) {
+        lastChunkSeen = copied;
+        if (!progress || copied < (1 << 20) || !label.isEmpty())
+            return;
+        label = progress->labelText();
+        modality = progress->windowModality();
+        QVERIFY(progress->isVisible());
+        QPushButton *cancel = progress->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("Cancelar"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    };
+    HooksScope scope(hooks);
+    DialogRecorder dialogs;
+    QCOMPARE(runFileOperation(kind, source, folder + QStringLiteral("/x.mp3"), &window),
+             FileOperationOutcome::Cancelled);
+
+    QVERIFY2(label.contains(QStringLiteral("00000009.mp3")), qPrintable(label));
+    QCOMPARE(modality, Qt::WindowModal);
+    QCOMPARE(lastChunkSeen, qint64(1) << 20);   // stopped at the click
+    QVERIFY(dialogs.shown.isEmpty());
+    QVERIFY(entries(folder).isEmpty());
+    QCOMPARE(contents(source), bytes);
+}
+
+void tst_ShellFileOperation::killedMidCopy_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("otherFileSystem");
+
+    QTest::newRow("copy") << QStringLiteral("copy") << false;
+    QTest::newRow("move across file systems") << QStringLiteral("move") << true;
+}
+
+void tst_ShellFileOperation::killedMidCopy()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, otherFileSystem);
+
+    const QString folder = targetFolder(otherFileSystem);
+    if (folder.isEmpty())
+        QSKIP("/dev/shm is not a second file system here");
+    const QString source = m_work->filePath(QStringLiteral("00000005.mp3"));
+    const QByteArray bytes = randomBytes(8 << 20);
+    writeFile(source, bytes);
+    const QString target = folder + QStringLiteral("/x.mp3");
+
+    QProcess helper;
+    helper.start(QStringLiteral(COPY_HELPER), {kind, source, target});
+    QVERIFY2(helper.waitForReadyRead(30000), qPrintable(helper.errorString()));
+    QCOMPARE(helper.readAll(), QByteArray("c"));   // one chunk of eight written
+    helper.kill();
+    QVERIFY(helper.waitForFinished(30000));
+    QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(contents(source), bytes);
+}
+
+QTEST_MAIN(tst_ShellFileOperation)
+#include "tst_shell_file_operation.moc"
