@@ -47,6 +47,7 @@ SqlParameterText SqlParameterText::parse(const QString &sql)
             while (end < length && isNameChar(sql.at(end)))
                 ++end;
             result.positions.append(sql.mid(i + 1, end - i - 1).toUpper());
+            result.offsets.append(result.text.size());
             result.text += QLatin1Char('?');
             i = end;
         } else {

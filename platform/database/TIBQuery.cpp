@@ -17,6 +17,7 @@ constexpr int kCharsetUnicodeFss = 3;
 constexpr int kCharsetUtf8 = 4;
 constexpr quint16 kNullLength = 0xFFFF;
 constexpr short kInitialColumns = 16;
+constexpr qsizetype kMaxTextBytes = 32765;
 
 XSQLDA *area(const std::unique_ptr<char[]> &memory)
 {
@@ -118,6 +119,7 @@ TParam &TIBQuery::ParamByName(const QString &name)
 void TIBQuery::sqlChanged()
 {
     releaseStatement();
+    m_widened.clear();
     m_parsed = SqlParameterText::parse(m_sql.Text());
     // A parameter that keeps its name keeps its value.
     std::vector<std::unique_ptr<TParam>> previous = std::move(m_params);
@@ -155,7 +157,11 @@ void TIBQuery::Open()
         transaction->StartTransaction();
     try {
         prepare();
-        bindParams();
+        if (!bindParams()) {
+            m_prepared = false;
+            prepare();
+            bindParams();
+        }
         bindFields();
         execute();
         m_active = true;
@@ -271,7 +277,7 @@ void TIBQuery::prepare()
 {
     if (m_prepared)
         return;
-    const QByteArray text = m_parsed.text.trimmed().toUtf8();
+    const QByteArray text = statementText();
     if (text.isEmpty())
         throw EIBClientError(QStringLiteral("Empty query"));
     const FbClientLibrary &library = m_database->library();
@@ -298,8 +304,25 @@ void TIBQuery::prepare()
     library.check(status);
     if (area(m_inArea)->sqld != m_parsed.positions.size())
         throw EIBClientError(QStringLiteral("Parameter count does not match the statement"));
+    m_inputChars.clear();
+    for (int i = 0; i < area(m_inArea)->sqld; ++i) {
+        const XSQLVAR &var = area(m_inArea)->sqlvar[i];
+        const short type = short(var.sqltype & ~1);
+        m_inputChars.push_back(type == SQL_TEXT || type == SQL_VARYING
+                                   ? var.sqllen / bytesPerChar(var.sqlsubtype & 0xFF)
+                                   : -1);
+    }
     describeColumns();
     m_prepared = true;
+}
+
+QByteArray TIBQuery::statementText() const
+{
+    QString text = m_parsed.text;
+    for (auto it = m_widened.rbegin(); it != m_widened.rend(); ++it)
+        text.replace(m_parsed.offsets.at(it->first), 1,
+                     QStringLiteral("CAST(? AS VARCHAR(%1) CHARACTER SET UTF8)").arg(it->second));
+    return text.trimmed().toUtf8();
 }
 
 void TIBQuery::describeColumns()
@@ -332,7 +355,7 @@ void TIBQuery::describeColumns()
     }
 }
 
-void TIBQuery::bindParams()
+bool TIBQuery::bindParams()
 {
     XSQLDA *in = area(m_inArea);
     m_inValues.assign(size_t(in->sqld), QByteArray());
@@ -344,8 +367,14 @@ void TIBQuery::bindParams()
         // type and character set of its place.
         m_inValues[size_t(i)] = param.isNull() ? QByteArray() : param.AsString().toUtf8();
         m_inNull[size_t(i)] = param.isNull() ? -1 : 0;
-        if (m_inValues[size_t(i)].size() > 32767)
+        if (m_inValues[size_t(i)].size() > kMaxTextBytes)
             throw EIBClientError(QStringLiteral("Parameter '%1' is too long").arg(param.Name()));
+        const int chars = int(characterCount(param.AsString()));
+        if (m_inputChars[size_t(i)] >= 0 && chars > m_inputChars[size_t(i)]) {
+            // The whole value must reach the database, not a truncation error.
+            m_widened[i] = qMax(chars, 1);
+            return false;
+        }
         var.sqltype = SQL_TEXT + 1;
         var.sqlsubtype = kCharsetUtf8;
         var.sqlscale = 0;
@@ -353,6 +382,7 @@ void TIBQuery::bindParams()
         var.sqldata = m_inValues[size_t(i)].data();
         var.sqlind = &m_inNull[size_t(i)];
     }
+    return true;
 }
 
 void TIBQuery::bindFields()

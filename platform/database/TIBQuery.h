@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -88,7 +89,8 @@ private:
     void sqlChanged();
     void prepare();
     void describeColumns();
-    void bindParams();
+    QByteArray statementText() const;
+    bool bindParams();
     void bindFields();
     void execute();
     void appendRow();
@@ -117,6 +119,10 @@ private:
     std::vector<short> m_inNull;
     std::vector<Column> m_columns;
     std::vector<int> m_fieldColumns;   // result column of each bound field
+    std::vector<int> m_inputChars;     // characters the database takes at each text parameter
+    // Parameters whose values outgrew the place the database typed them by: the statement
+    // takes them as text of this many characters instead.
+    std::map<int, int> m_widened;
 
     // Fetched rows, one after the other: per bound field a 16-bit length (0xFFFF: NULL) and
     // the bytes as the client library gave them, fixed-length values without their padding.
