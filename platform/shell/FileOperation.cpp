@@ -98,6 +98,15 @@ Result Operation::run()
     if (S_ISDIR(m_sourceStat.st_mode))
         return systemFailure(EISDIR);
 
+    if (m_kind == FileOperationKind::Move) {
+        // The common case costs one call; the others are sorted out below.
+        if (::renameat2(AT_FDCWD, m_sourcePath.constData(), AT_FDCWD, m_targetPath.constData(),
+                        RENAME_NOREPLACE) == 0)
+            return {};
+        if (errno != EEXIST && errno != EXDEV && errno != EINVAL && errno != ENOSYS)
+            return systemFailure(errno);
+    }
+
     m_folder = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY);
     if (!m_folder.isValid())
         return systemFailure(errno);
@@ -226,13 +235,15 @@ Result Operation::copy(bool moving)
     }
     if (const int error = staged.place(m_targetName))
         return systemFailure(error);
+    if (!moving)
+        return {};
     // The new name must be on disk before the source may go.
     const int error = fsyncRetrying(m_folder.get());
     if (error != 0 && error != EINVAL) {
         ::unlinkat(m_folder.get(), m_targetName.constData(), 0);
         return systemFailure(error);
     }
-    return moving ? removeSource() : Result{};
+    return removeSource();
 }
 
 } // namespace

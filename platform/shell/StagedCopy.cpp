@@ -124,6 +124,9 @@ int StagedCopy::copyChunk(int sourceFd, qint64 maxBytes, qint64 &copied)
             break;
         copied += now;
     }
+    // Start writing the chunk to disk now, so the final flush has little left to wait for.
+    if (copied > 0)
+        ::sync_file_range(m_fd.get(), m_offset - copied, copied, SYNC_FILE_RANGE_WRITE);
     return 0;
 }
 

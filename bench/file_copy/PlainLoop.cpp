@@ -1,0 +1,40 @@
+#include "bench/file_copy/PlainLoop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+PlainLoopResult runPlainLoop(PlainLoopKind kind, const std::filesystem::path &source,
+                             const std::filesystem::path &target)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> names;
+    for (const fs::directory_entry &entry : fs::directory_iterator(source))
+        if (entry.is_regular_file())
+            names.push_back(entry.path().filename());
+
+    const auto start = std::chrono::steady_clock::now();
+    for (const fs::path &name : names) {
+        if (kind == PlainLoopKind::Copy)
+            fs::copy_file(source / name, target / name, fs::copy_options::none);
+        else
+            fs::rename(source / name, target / name);
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return {long(names.size()), elapsed.count()};
+}
+
+void makeSongFiles(const std::filesystem::path &folder, long count, long bytes)
+{
+    std::filesystem::create_directories(folder);
+    std::string contents(std::size_t(bytes), '\0');
+    for (long i = 0; i < bytes; ++i)
+        contents[std::size_t(i)] = char(i * 131 + 7);
+    for (long i = 1; i <= count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%08ld.mp3", i);
+        std::ofstream(folder / name, std::ios::binary).write(contents.data(), std::streamsize(bytes));
+    }
+}

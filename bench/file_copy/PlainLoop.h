@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+
+// The least a program can do to copy or move every file of one folder into another, with the
+// C++ library alone: the yardstick for loops that do more per file.
+struct PlainLoopResult
+{
+    long files = 0;
+    double seconds = 0;
+};
+
+enum class PlainLoopKind { Copy, Move };
+
+PlainLoopResult runPlainLoop(PlainLoopKind kind, const std::filesystem::path &source,
+                             const std::filesystem::path &target);
+
+// Fills a folder with count files of the given size, named like stored songs ("00000001.mp3").
+void makeSongFiles(const std::filesystem::path &folder, long count, long bytes);
