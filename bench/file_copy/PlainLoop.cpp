@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,16 @@ PlainLoopResult runPlainLoop(PlainLoopKind kind, const std::filesystem::path &so
 
     const auto start = std::chrono::steady_clock::now();
     for (const fs::path &name : names) {
-        if (kind == PlainLoopKind::Copy)
-            fs::copy_file(source / name, target / name, fs::copy_options::none);
-        else
+        if (kind == PlainLoopKind::Move) {
             fs::rename(source / name, target / name);
+            continue;
+        }
+        fs::copy_file(source / name, target / name, fs::copy_options::none);
+        if (kind == PlainLoopKind::CopyFlushed) {
+            const int fd = ::open((target / name).c_str(), O_WRONLY | O_CLOEXEC);
+            ::fsync(fd);
+            ::close(fd);
+        }
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     return {long(names.size()), elapsed.count()};

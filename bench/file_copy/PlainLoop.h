@@ -10,7 +10,8 @@ struct PlainLoopResult
     double seconds = 0;
 };
 
-enum class PlainLoopKind { Copy, Move };
+// CopyFlushed also flushes every copy to disk, as the file-operation layer does.
+enum class PlainLoopKind { Copy, CopyFlushed, Move };
 
 PlainLoopResult runPlainLoop(PlainLoopKind kind, const std::filesystem::path &source,
                              const std::filesystem::path &target);

@@ -103,18 +103,21 @@ double layerLoop(FileOperationKind kind, const QString &source, const QString &t
 void smallFiles(const QString &folder, long count, long bytes)
 {
     const auto path = [&](const char *name) { return folder + u'/' + QLatin1String(name); };
-    for (const char *name : {"src", "layer-copy", "plain-copy", "layer-move", "plain-move"})
+    for (const char *name : {"src", "layer-copy", "plain-copy", "flushed-copy", "layer-move", "plain-move"})
         QDir().mkpath(path(name));
     makeSongFiles(QFile::encodeName(path("src")).toStdString(), count, bytes);
     const auto fsPath = [&](const char *name) { return std::filesystem::path(QFile::encodeName(path(name)).toStdString()); };
 
     const double layerCopy = layerLoop(FileOperationKind::Copy, path("src"), path("layer-copy"));
     const double plainCopy = runPlainLoop(PlainLoopKind::Copy, fsPath("src"), fsPath("plain-copy")).seconds;
+    const double flushedCopy = runPlainLoop(PlainLoopKind::CopyFlushed, fsPath("src"), fsPath("flushed-copy")).seconds;
     const double layerMove = layerLoop(FileOperationKind::Move, path("layer-copy"), path("layer-move"));
     const double plainMove = runPlainLoop(PlainLoopKind::Move, fsPath("plain-copy"), fsPath("plain-move")).seconds;
     std::printf("%ld files of %ld bytes in %s:\n", count, bytes, qPrintable(folder));
     std::printf("  copy: layer %7.3f s, plain loop %7.3f s  (layer = %.2f x plain)\n", layerCopy, plainCopy,
                 layerCopy / plainCopy);
+    std::printf("  copy: layer %7.3f s, plain loop with fsync %7.3f s  (layer = %.2f x plain with fsync)\n",
+                layerCopy, flushedCopy, layerCopy / flushedCopy);
     std::printf("  move: layer %7.3f s, plain loop %7.3f s  (layer = %.2f x plain)\n", layerMove, plainMove,
                 layerMove / plainMove);
 }

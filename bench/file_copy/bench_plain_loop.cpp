@@ -10,10 +10,11 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: bench_plain_loop copy|move SOURCE_DIR TARGET_DIR\n"
+                 "usage: bench_plain_loop copy|copy-fsync|move SOURCE_DIR TARGET_DIR\n"
                  "       bench_plain_loop make DIR [COUNT=10000] [BYTES=4096]\n"
                  "copy or move every file of SOURCE_DIR into TARGET_DIR (which must exist) and\n"
-                 "print the files, seconds and files per second; make fills DIR with song files.\n");
+                 "print the files, seconds and files per second; copy-fsync also flushes every\n"
+                 "copy to disk; make fills DIR with song files.\n");
     return 2;
 }
 
@@ -29,9 +30,17 @@ int main(int argc, char **argv)
             std::printf("made %ld files of %ld bytes in %s\n", count, bytes, argv[2]);
             return 0;
         }
-        if (argc != 4 || (std::strcmp(argv[1], "copy") != 0 && std::strcmp(argv[1], "move") != 0))
+        if (argc != 4)
             return usage();
-        const PlainLoopKind kind = std::strcmp(argv[1], "copy") == 0 ? PlainLoopKind::Copy : PlainLoopKind::Move;
+        PlainLoopKind kind;
+        if (std::strcmp(argv[1], "copy") == 0)
+            kind = PlainLoopKind::Copy;
+        else if (std::strcmp(argv[1], "copy-fsync") == 0)
+            kind = PlainLoopKind::CopyFlushed;
+        else if (std::strcmp(argv[1], "move") == 0)
+            kind = PlainLoopKind::Move;
+        else
+            return usage();
         const PlainLoopResult result = runPlainLoop(kind, argv[2], argv[3]);
         std::printf("plain loop %s: %ld files in %.3f s (%.0f files/s)\n", argv[1], result.files,
                     result.seconds, result.seconds > 0 ? result.files / result.seconds : 0.0);
