@@ -1,7 +1,27 @@
-#include <QApplication>
+#include "catalogue/InstallationPaths.h"
+#include "main_window/TFrm_Converter.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/widgets/TApplication.h"
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    TApplication Application(argc, argv);
+    Application.setTitle(QStringLiteral("Kadrumel.exe"));
+
+    const InstallationPaths paths{QStringLiteral(KADRUMEL_SETTINGS_FILE), QStringLiteral(KADRUMEL_DEFAULT_DATABASE),
+                                  QStringLiteral(KADRUMEL_CREDENTIALS_FILE), QStringLiteral(KADRUMEL_CLIENT_LIBRARY)};
+    std::unique_ptr<TFrm_Converter> Frm_Converter;
+    try {
+        Frm_Converter = std::make_unique<TFrm_Converter>(paths);
+    } catch (const Exception &error) {
+        TApplication::ShowApplicationError(error);
+        return 1;
+    }
+    QObject::connect(&Application, &QGuiApplication::lastWindowClosed, &Application, &QCoreApplication::quit);
+    Frm_Converter->show();
+    TApplication::exec();
+    Frm_Converter.reset();
     return 0;
 }

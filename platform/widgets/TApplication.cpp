@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include <cstdio>
+
 int TApplication::s_notifyDepth = 0;
 std::exception_ptr TApplication::s_pending;
 
@@ -104,6 +106,8 @@ void TApplication::ShowApplicationError(const Exception &error)
     DialogRequest request;
     request.caption = QStringLiteral("Application Error");
     request.text = applicationErrorText(error);
+    // Also for whoever started it from a terminal or a session log.
+    fprintf(stderr, "%s\n", qPrintable(request.text));
     request.icon = DialogIcon::Stop;
     showDialog(request);
 }

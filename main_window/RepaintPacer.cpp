@@ -1,0 +1,12 @@
+#include "main_window/RepaintPacer.h"
+
+#include <QCoreApplication>
+
+void RepaintPacer::letWindowRepaint()
+{
+    constexpr qint64 intervalMs = 50;
+    if (m_sinceLast.elapsed() < intervalMs)
+        return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sinceLast.restart();
+}
