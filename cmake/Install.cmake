@@ -1,0 +1,1 @@
+# Installation rules: the binary, the desktop entry, icons, example settings.
