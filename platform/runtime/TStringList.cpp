@@ -12,6 +12,19 @@ void TStringList::LoadFromFile(const QString &fileName)
     SetText(file.readAll());
 }
 
+namespace {
+
+// Byte for byte: a byte-order mark is text like any other, and Qt's decoder would drop it.
+QString decodeLine(QByteArrayView bytes)
+{
+    static const QByteArrayView mark("\xEF\xBB\xBF");
+    if (bytes.startsWith(mark))
+        return QChar(0xFEFF) + QString::fromUtf8(bytes.sliced(mark.size()));
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
 void TStringList::SetText(const QByteArray &bytes)
 {
     m_lines.clear();
@@ -21,7 +34,7 @@ void TStringList::SetText(const QByteArray &bytes)
         qsizetype stop = start;
         while (stop < end && bytes[stop] != '\r' && bytes[stop] != '\n')
             ++stop;
-        m_lines.append(QString::fromUtf8(bytes.constData() + start, stop - start));
+        m_lines.append(decodeLine(QByteArrayView(bytes).sliced(start, stop - start)));
         if (stop < end && bytes[stop] == '\r')
             ++stop;
         if (stop < end && bytes[stop] == '\n')
