@@ -1,0 +1,205 @@
+#include "tests/main_window/ConverterFixture.h"
+
+#include "platform/database/TIBDatabase.h"
+#include "platform/database/TIBQuery.h"
+#include "platform/widgets/TApplication.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+using Song = CatalogueFixture::Song;
+
+QList<Song> tenSongs()
+{
+    QList<Song> songs;
+    for (int i = 1; i <= 10; ++i)
+        songs.append({QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("Canção %1").arg(i),
+                      QStringLiteral("Intérprete %1").arg(i), QStringLiteral("mp3"), (i % 3) + 1});
+    return songs;
+}
+
+QString converted(int count)
+{
+    return QString::number(count) + QStringLiteral(" Músicas foram convertidas com sucesso!");
+}
+
+QString notConverted(int count)
+{
+    return QString::number(count) + QStringLiteral(" arquivos não puderam ser convertidos!");
+}
+
+} // namespace
+
+// "Converter Tudo": every listed song's file under its new name, and one closing message.
+class tst_ConvertAll : public QObject
+{
+    Q_OBJECT
+private slots:
+    void folderChecks_data();
+    void folderChecks();
+    void convert_data();
+    void convert();
+    void failedSongsAreCounted();
+    void movedSongsAreGoneTheSecondTime();
+    void emptyResult();
+    void closedQuery();
+};
+
+void tst_ConvertAll::folderChecks_data()
+{
+    QTest::addColumn<QString>("origin");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("both empty") << "" << "" << "É necessário informar a Origem das músicas!";
+    QTest::newRow("destination empty") << "x" << "" << "É necessário informar o Destino das músicas!";
+    QTest::newRow("blanks are a folder text") << " " << " " << converted(0);
+}
+
+void tst_ConvertAll::folderChecks()
+{
+    QFETCH(QString, origin);
+    QFETCH(QString, destination);
+    QFETCH(QString, message);
+    ConverterFixture fixture;
+    fixture.createCatalogue(tenSongs());
+    TFrm_Converter &window = fixture.open();
+    window.Progresso->setProgress(30);
+    window.EdOrigem->setText(origin);
+    window.EdDestino->setText(destination);
+    window.SbAllClick(nullptr);
+    QCOMPARE(fixture.dialogs.texts(), QStringList{message});
+    QCOMPARE(fixture.dialogs.shown.first().caption, QStringLiteral("Kadrumel.exe"));
+    if (message != converted(0))
+        QCOMPARE(window.Progresso->Progress(), 30);   // untouched
+}
+
+void tst_ConvertAll::convert_data()
+{
+    QTest::addColumn<bool>("genre");
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<QStringList>("originAfter");
+    QTest::addColumn<QStringList>("destinationAfter");
+    // Seven of the ten songs have their file; songs 3, 6 and 9 have none.
+    const QStringList stored{"00000001.mp3", "00000002.mp3", "00000004.mp3", "00000005.mp3",
+                             "00000007.mp3", "00000008.mp3", "00000010.mp3"};
+    QStringList flat;
+    for (int i : {1, 2, 4, 5, 7, 8, 10})
+        flat.append(QStringLiteral("Intérprete %1 - Canção %1.mp3").arg(i));
+    flat.sort();
+    const QStringList byGenre{"Rock/", "Rock/Intérprete 2 - Canção 2.mp3", "Rock/Intérprete 5 - Canção 5.mp3",
+                              "Rock/Intérprete 8 - Canção 8.mp3", "Samba/", "Samba/Intérprete 1 - Canção 1.mp3",
+                              "Samba/Intérprete 10 - Canção 10.mp3", "Samba/Intérprete 4 - Canção 4.mp3",
+                              "Samba/Intérprete 7 - Canção 7.mp3"};
+    QTest::newRow("move") << false << false << QStringList{} << flat;
+    QTest::newRow("copy") << false << true << stored << flat;
+    QTest::newRow("move into genre folders") << true << false << QStringList{} << byGenre;
+    QTest::newRow("copy into genre folders") << true << true << stored << byGenre;
+}
+
+void tst_ConvertAll::convert()
+{
+    QFETCH(bool, genre);
+    QFETCH(bool, keep);
+    QFETCH(QStringList, originAfter);
+    QFETCH(QStringList, destinationAfter);
+
+    ConverterFixture fixture;
+    fixture.createCatalogue(tenSongs());
+    fixture.addStoredFiles({"00000001.mp3", "00000002.mp3", "00000004.mp3", "00000005.mp3", "00000007.mp3",
+                            "00000008.mp3", "00000010.mp3"});
+    TFrm_Converter &window = fixture.open();
+    fixture.fillFolders();
+    window.CbGenero->setChecked(genre);
+    window.CbConservar->setChecked(keep);
+
+    window.SbAllClick(nullptr);
+    QCOMPARE(fixture.dialogs.texts(), QStringList{converted(7)});
+    QCOMPARE(ConverterFixture::tree(fixture.origin()), originAfter);
+    QCOMPARE(ConverterFixture::tree(fixture.destination()), destinationAfter);
+    QFile moved(fixture.destination() + (genre ? "/Samba" : "") + "/Intérprete 1 - Canção 1.mp3");
+    QVERIFY(moved.open(QIODevice::ReadOnly));
+    QCOMPARE(moved.readAll(), QByteArray("song 00000001.mp3"));
+    QCOMPARE(window.Progresso->MaxValue(), 10);
+    QCOMPARE(window.Progresso->Progress(), 10);
+    QCOMPARE(window.Q_Musicas->RecordCount(), 10);
+    QCOMPARE(window.DBGrid1->currentIndex().row(), 9);   // the last row stays current
+}
+
+void tst_ConvertAll::failedSongsAreCounted()
+{
+    ConverterFixture fixture;
+    fixture.createCatalogue(tenSongs());
+    fixture.addStoredFiles({"00000001.mp3", "00000002.mp3", "00000004.mp3"});
+    // Song 1 (Samba) finds its new name taken and the user keeps the old file; song 2's genre
+    // folder "Rock" cannot be made, a file holds the name; song 4 goes through.
+    QDir(fixture.destination()).mkdir(QStringLiteral("Samba"));
+    QFile::copy(fixture.origin() + "/00000001.mp3", fixture.destination() + "/Samba/Intérprete 1 - Canção 1.mp3");
+    QFile::copy(fixture.origin() + "/00000004.mp3", fixture.destination() + "/Rock");
+    TFrm_Converter &window = fixture.open();
+    fixture.fillFolders();
+    window.CbGenero->setChecked(true);
+    fixture.dialogs.answers = {1};   // "Manter o existente"
+
+    window.SbAllClick(nullptr);
+    const QStringList texts = fixture.dialogs.texts();
+    QCOMPARE(texts.size(), 3);   // the question, the failure of song 2, the closing message
+    QCOMPARE(texts.last(), notConverted(2));
+    QCOMPARE(ConverterFixture::tree(fixture.destination()),
+             (QStringList{"Rock", "Samba/", "Samba/Intérprete 1 - Canção 1.mp3", "Samba/Intérprete 4 - Canção 4.mp3"}));
+    QCOMPARE(ConverterFixture::tree(fixture.origin()), (QStringList{"00000001.mp3", "00000002.mp3"}));
+}
+
+void tst_ConvertAll::movedSongsAreGoneTheSecondTime()
+{
+    ConverterFixture fixture;
+    fixture.createCatalogue(tenSongs());
+    fixture.addStoredFiles({"00000001.mp3", "00000002.mp3"});
+    TFrm_Converter &window = fixture.open();
+    fixture.fillFolders();
+    window.SbAllClick(nullptr);
+    window.SbAllClick(nullptr);
+    QCOMPARE(fixture.dialogs.texts(), (QStringList{converted(2), converted(0)}));
+    QCOMPARE(window.Progresso->Progress(), 10);   // every row advances the bar, found or not
+}
+
+void tst_ConvertAll::emptyResult()
+{
+    ConverterFixture fixture;
+    fixture.createCatalogue({});
+    TFrm_Converter &window = fixture.open();
+    fixture.fillFolders();
+    window.SbAllClick(nullptr);
+    QCOMPARE(fixture.dialogs.texts(), QStringList{converted(0)});
+    QCOMPARE(window.Progresso->MaxValue(), 0);
+    QCOMPARE(window.Progresso->PercentDone(), 0);
+}
+
+void tst_ConvertAll::closedQuery()
+{
+    ConverterFixture fixture;
+    fixture.createCatalogue(tenSongs());
+    fixture.writeSettings("/nonexistent/catalogue.gdb");
+    TFrm_Converter &window = fixture.open();
+    fixture.fillFolders();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    fixture.dialogs.shown.clear();
+
+    QTest::mouseClick(window.SbAll, Qt::LeftButton);
+    QCOMPARE(fixture.dialogs.texts(),
+             QStringList{"Q_Musicas: Cannot perform this operation on a closed dataset."});
+    QCOMPARE(fixture.dialogs.shown.first().icon, DialogIcon::Stop);
+    QCOMPARE(window.Progresso->Progress(), 0);
+    QCOMPARE(window.Progresso->MaxValue(), 100);
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    tst_ConvertAll test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_convertall.moc"
