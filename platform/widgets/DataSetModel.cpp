@@ -48,6 +48,7 @@ void DataSetModel::setColumns(const QList<Column> &columns)
 void DataSetModel::resetRows()
 {
     beginResetModel();
+    m_fetchFailed = false;
     m_rows = m_query ? m_query->RecordCount() : 0;
     endResetModel();
     queryCurrentRowChanged(m_query ? m_query->CurrentRow() : -1);
@@ -133,13 +134,17 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
 
 bool DataSetModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_query && m_query->Active() && !m_query->AllFetched();
+    return !parent.isValid() && !m_fetchFailed && m_query && m_query->Active()
+           && !m_query->AllFetched();
 }
 
 void DataSetModel::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
+    // The error itself goes on to the default error box.
+    m_fetchFailed = true;
     m_query->FetchMore(kFetchBatch);
+    m_fetchFailed = false;
     takeNewRows();
 }

@@ -53,4 +53,5 @@ private:
     QList<Column> m_columns;
     int m_rows = 0;
     int m_markedRow = -1;
+    bool m_fetchFailed = false;   // a failed fetch is not retried by the view until the next open
 };
