@@ -1,7 +1,7 @@
 // kadrumel-make-catalogue FOLDER [SCRIPT.sql]
 // Makes FOLDER/Vexlodb.gdb from the script (the built-in sample when none is given), the
-// song files in FOLDER/Origem and an empty FOLDER/Destino. Nothing outside FOLDER is touched,
-// and an existing database there is left alone.
+// song files in FOLDER/Origem and an empty FOLDER/Destino. Nothing outside FOLDER is touched;
+// a database already there is kept as it is, and only missing song files are written.
 
 #include "tools/catalogue/CatalogueMaker.h"
 
@@ -32,8 +32,11 @@ int main(int argc, char *argv[])
         if (!QDir().mkpath(folder.path()))
             throw EOSError(QStringLiteral("Cannot make the folder %1").arg(folder.path()));
         const QString database = folder.filePath(QStringLiteral("Vexlodb.gdb"));
-        CatalogueMaker::createDatabase(database,
-                                       CatalogueMaker::statements(QString::fromUtf8(script.readAll())));
+        if (QFile::exists(database))
+            out << database << " exists already: kept as it is\n";
+        else
+            CatalogueMaker::createDatabase(database,
+                                           CatalogueMaker::statements(QString::fromUtf8(script.readAll())));
         const int songs = CatalogueMaker::writeSongFiles(database, folder.filePath(QStringLiteral("Origem")));
         QDir().mkpath(folder.filePath(QStringLiteral("Destino")));
         out << database << "\n" << songs << " song files in " << folder.filePath(QStringLiteral("Origem")) << "\n";
