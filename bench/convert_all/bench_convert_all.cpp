@@ -2,7 +2,10 @@
 #include "bench/convert_all/PaintCounter.h"
 #include "bench/convert_all/SongCatalogue.h"
 #include "bench/file_copy/PlainLoop.h"
+#include "main_window/RepaintPacer.h"
 #include "main_window/TFrm_Converter.h"
+#include "main_window/WindowSongInputs.h"
+#include "platform/database/TIBQuery.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/shell/FileOperation.h"
 #include "platform/widgets/TGauge.h"
@@ -15,6 +18,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -109,6 +113,84 @@ CommandRun converterTudo(TFrm_Converter &window, DialogRecorder &dialogs, bool c
     return {seconds, gauge.paints};
 }
 
+// The command's loop taken apart on the same window, with every row fetched: where its time
+// goes besides the file operations.
+struct Pieces
+{
+    double fetchAll;
+    double cursor;
+    double cursorWithoutRowHeader;
+    double steps;
+    double gauge;
+    int gaugePaints;
+    double wholeLoop;
+};
+
+double cursorLoop(TIBQuery &query)
+{
+    return timed([&] {
+        query.First();
+        while (!query.Eof())
+            query.Next();
+    });
+}
+
+Pieces commandPieces(TFrm_Converter &window, const QString &origin, const QString &scratch, int songs)
+{
+    TIBQuery &query = *window.Q_Musicas;
+    Pieces pieces{};
+    query.Close();
+    query.Open();
+    pieces.fetchAll = timed([&] { query.FetchAll(); });
+    pieces.cursor = cursorLoop(query);
+    // The grid marks the current row in its row header; without that header the cursor moves
+    // are what the query itself costs.
+    window.DBGrid1->verticalHeader()->hide();
+    pieces.cursorWithoutRowHeader = cursorLoop(query);
+    window.DBGrid1->verticalHeader()->show();
+
+    window.EdOrigem->setText(origin);
+    window.EdDestino->setText(scratch);
+    const WindowSongInputs inputs(window);
+    const FileOperation nothing = [](const QString &, const QString &, const QString &) {};
+    QString genreSubfolderPart;
+    int converted = 0;
+    pieces.steps = timed([&] {
+        query.First();
+        while (!query.Eof()) {
+            if (runSongTransferStep(inputs, genreSubfolderPart, nothing) == SongTransferOutcome::Converted)
+                ++converted;
+            query.Next();
+        }
+    }) - pieces.cursor;
+    if (converted != songs)
+        fail(QStringLiteral("the steps found %1 songs").arg(converted));
+
+    TGauge &gauge = *window.Progresso;
+    PaintCounter paints(&gauge);
+    pieces.gauge = timed([&] {
+        gauge.setProgress(0);
+        gauge.setMaxValue(songs);
+        for (int row = 0; row < songs; ++row)
+            gauge.setProgress(gauge.Progress() + 1);
+    });
+    pieces.gaugePaints = paints.paints;
+
+    // The command's own loop with every piece in it, the file operations left out.
+    pieces.wholeLoop = timed([&] {
+        gauge.setProgress(0);
+        query.First();
+        RepaintPacer pacer;
+        while (!query.Eof()) {
+            runSongTransferStep(inputs, genreSubfolderPart, nothing);
+            gauge.setProgress(gauge.Progress() + 1);
+            query.Next();
+            pacer.letWindowRepaint();
+        }
+    });
+    return pieces;
+}
+
 void printRow(const char *what, double seconds, int songs)
 {
     std::printf("  %-34s %8.3f s %9.0f files/s\n", what, seconds, songs / seconds);
@@ -173,6 +255,8 @@ int main(int argc, char **argv)
         const double plainCopyFlushed = plainLoop(PlainLoopKind::CopyFlushed, origin, flushedCopyFolder, songs);
         const double layerCopy = layerLoop(FileOperationKind::Copy, origin, makeFolder(work, QStringLiteral("layer-copy")));
 
+        const Pieces pieces = commandPieces(window, origin, makeFolder(work, QStringLiteral("pieces")), songs);
+
         // The command moves the origin's files away; the plain loop and the layer move copies of them.
         const CommandRun commandMove = converterTudo(window, dialogs, false, origin,
                                                      makeFolder(work, QStringLiteral("command-move")), songs);
@@ -198,6 +282,14 @@ int main(int argc, char **argv)
         printRatio("copy: command / layer loop", commandCopy.seconds, layerCopy, "(the window's share)");
         printRatio("move: command / plain loop move", commandMove.seconds, plainMove, "(goal <= 1.3)");
         printRatio("move: command / layer loop", commandMove.seconds, layerMove, "(the window's share)");
+        std::printf("the command's loop without file operations (same window, %d rows)\n", songs);
+        printRow("FetchAll", pieces.fetchAll, songs);
+        printRow("First/Next, grid following", pieces.cursor, songs);
+        printRow("First/Next, grid without row header", pieces.cursorWithoutRowHeader, songs);
+        printRow("song steps less the cursor", pieces.steps, songs);
+        std::printf("  %-34s %8.3f s (%d paints)\n", "gauge 0 to the end, one by one", pieces.gauge,
+                    pieces.gaugePaints);
+        printRow("the whole loop, no file operations", pieces.wholeLoop, songs);
         std::printf("gauge paints: copy run %d, move run %d (goal <= 101)\n", commandCopy.gaugePaints,
                     commandMove.gaugePaints);
     } catch (const Exception &error) {
