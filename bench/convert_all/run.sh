@@ -15,5 +15,4 @@ if [ ! -x "$program" ]; then
     exit 1
 fi
 export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 "$program" "$@"
