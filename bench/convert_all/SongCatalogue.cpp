@@ -1,6 +1,9 @@
 #include "bench/convert_all/SongCatalogue.h"
 
+#include "platform/runtime/Exceptions.h"
 #include "tools/catalogue/CatalogueMaker.h"
+
+#include <numeric>
 
 namespace {
 
@@ -54,6 +57,13 @@ QStringList titleWords()
 
 QStringList songCatalogueStatements(int songs)
 {
+    // Rows go in out of device order, as a catalogue grows, so the ORDER BY has real sorting
+    // to do: device = (I * step) mod songs + 1 with step prime to songs visits every code once.
+    if (songs <= 0 || songs > 250000)
+        throw EInvalidOperation(QStringLiteral("The benchmark catalogue holds 1 to 250000 songs"));
+    int step = 7919;
+    while (std::gcd(step, songs) != 1)
+        step += 2;
     const QString title = QStringLiteral("%1 || ' ' || %2 || ' ' || CAST(:I AS VARCHAR(8))")
                               .arg(pick(wordTable(titleWords()), int(titleWords().size())),
                                    pick(wordTable(secondWords), int(secondWords.size())));
@@ -66,13 +76,14 @@ QStringList songCatalogueStatements(int songs)
         QStringLiteral("INSERT INTO TB_GENERO VALUES (3, 'Forró')"),
         QStringLiteral("INSERT INTO TB_GENERO VALUES (4, 'Bossa Nova')"),
         QStringLiteral("INSERT INTO TB_GENERO VALUES (5, 'Sertanejo')"),
-        // One statement for all rows: a commit per row would take minutes at 100,000.
+        // One statement for all rows: a commit per row would take minutes at 100,000. In dialect 1
+        // a product of integers is a double, hence the cast before the text.
         QStringLiteral("EXECUTE BLOCK AS\n"
                        "DECLARE I INTEGER = 1;\n"
                        "BEGIN\n"
                        "  WHILE (I <= %1) DO\n"
                        "  BEGIN\n"
-                       "    INSERT INTO TB_MUSICAS VALUES (LPAD(CAST(:I AS VARCHAR(8)), 8, '0'),\n"
+                       "    INSERT INTO TB_MUSICAS VALUES (LPAD(CAST(CAST(MOD(:I * %4, %1) + 1 AS INTEGER) AS VARCHAR(8)), 8, '0'),\n"
                        "      %2,\n"
                        "      %3,\n"
                        "      'mp3', MOD(:I, 5) + 1);\n"
@@ -80,7 +91,8 @@ QStringList songCatalogueStatements(int songs)
                        "  END\n"
                        "END")
             .arg(songs)
-            .arg(title, pick(wordTable(performers), int(performers.size())))};
+            .arg(title, pick(wordTable(performers), int(performers.size())))
+            .arg(step)};
 }
 
 void makeSongCatalogue(const QString &databasePath, int songs)

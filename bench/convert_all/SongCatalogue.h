@@ -3,10 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-// A generated song catalogue for the benchmarks: device codes "00000001" upwards with the
-// extension "mp3", as bench_plain_loop make names its files, and accented titles and
-// performers in five genres. Every title holds exactly one word of titleWords(), which
-// songNumber picks as (songNumber mod 10).
+// A generated song catalogue for the benchmarks: device codes "00000001" to the number of songs
+// with the extension "mp3", as bench_plain_loop make names its files, stored out of device
+// order; accented titles and performers in five genres. Every title holds one word of
+// titleWords(), each word in one title out of ten. 1 to 250,000 songs.
 QStringList songCatalogueStatements(int songs);
 QStringList titleWords();
 
