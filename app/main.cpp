@@ -9,6 +9,7 @@ int main(int argc, char *argv[])
 {
     TApplication Application(argc, argv);
     Application.setTitle(QStringLiteral("Kadrumel.exe"));
+    Application.endOnTerminationSignals();
 
     const InstallationPaths paths{QStringLiteral(KADRUMEL_SETTINGS_FILE), QStringLiteral(KADRUMEL_DEFAULT_DATABASE),
                                   QStringLiteral(KADRUMEL_CREDENTIALS_FILE), QStringLiteral(KADRUMEL_CLIENT_LIBRARY)};
@@ -19,9 +20,10 @@ int main(int argc, char *argv[])
         TApplication::ShowApplicationError(error);
         return 1;
     }
-    QObject::connect(&Application, &QGuiApplication::lastWindowClosed, &Application, &QCoreApplication::quit);
-    Frm_Converter->show();
-    TApplication::exec();
+    if (!Application.terminationRequested()) {
+        Frm_Converter->show();
+        TApplication::exec();
+    }
     Frm_Converter.reset();
     return 0;
 }

@@ -4,9 +4,26 @@
 #include "platform/widgets/Dialogs.h"
 
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QWidget>
 
+#include <csignal>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int terminationPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
+}
+
+} // namespace
 
 int TApplication::s_notifyDepth = 0;
 std::exception_ptr TApplication::s_pending;
@@ -43,6 +60,27 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
         HandleException(error);
     }
     return result;
+}
+
+void TApplication::endOnTerminationSignals()
+{
+    if (terminationPipe[0] < 0 && ::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        char byte;
+        while (::read(terminationPipe[0], &byte, 1) == 1) {
+        }
+        m_terminationRequested = true;
+        closeAllWindows();
+        quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
 void TApplication::runHandler(const std::function<void()> &handler)

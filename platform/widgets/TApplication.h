@@ -21,6 +21,13 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // A termination request (logout, kill, Ctrl+C) closes the main window as the user would,
+    // so the catalogue is let go in order. Call it before the first connect: the client library
+    // then keeps this handler beside its own, which alone would leave the process running.
+    void endOnTerminationSignals();
+    // True once such a request came, also while the window was still being built.
+    bool terminationRequested() const { return m_terminationRequested; }
+
     // Runs one event handler. What it throws is shown by the default error box once the event
     // that ran it has been delivered, so no exception unwinds through Qt's own frames.
     static void runHandler(const std::function<void()> &handler);
@@ -35,6 +42,7 @@ public:
     static QString applicationErrorText(const Exception &error);
 
 private:
+    bool m_terminationRequested = false;
     static int s_notifyDepth;
     static std::exception_ptr s_pending;
 };

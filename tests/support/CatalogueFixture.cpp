@@ -20,7 +20,13 @@ CatalogueFixture::CatalogueFixture(const QString &defaultCharacterSet)
     m_library.isc_detach_database(status, &m_handle);
     m_library.check(status);
 
+    attach();
+}
+
+void CatalogueFixture::attach()
+{
     // Statements go as UTF-8, as the program's own connection does.
+    ISC_STATUS_ARRAY status;
     const QByteArray name = m_path.toUtf8();
     QByteArray request;
     request.append(char(isc_dpb_version1));
@@ -38,8 +44,18 @@ CatalogueFixture::~CatalogueFixture()
         m_library.isc_detach_database(status, &m_handle);
 }
 
+void CatalogueFixture::detach()
+{
+    ISC_STATUS_ARRAY status;
+    if (m_handle)
+        m_library.isc_detach_database(status, &m_handle);
+    m_handle = 0;
+}
+
 void CatalogueFixture::execute(const QString &sql)
 {
+    if (!m_handle)
+        attach();
     struct Element
     {
         isc_db_handle *database;

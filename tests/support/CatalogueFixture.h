@@ -36,6 +36,10 @@ public:
     // Runs one statement in a transaction of its own and commits it; throws on failure.
     void execute(const QString &sql);
 
+    // Lets the database go, so that another process may open it: the embedded engine holds
+    // a database for one process at a time. The next statement attaches again.
+    void detach();
+
     // TB_GENERO and TB_MUSICAS as the program reads them.
     void createSongTables();
     void addGenre(int code, const QString &name);
@@ -45,6 +49,8 @@ public:
     static QString literal(const QVariant &value);
 
 private:
+    void attach();
+
     const FbClientLibrary &m_library;
     QTemporaryDir m_folder;
     QString m_path;
