@@ -1,0 +1,181 @@
+#include "tests/e2e/DrivenProgram.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace {
+
+const QString kMainWindowName = QStringLiteral("Conversor de Músicas");
+const QString kXdotool = QStringLiteral("xdotool");
+
+QString exactName(const QString &name)
+{
+    return QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$');
+}
+
+} // namespace
+
+DrivenProgram::DrivenProgram(const QString &program, const QString &installationFolder)
+    : m_program(program), m_folder(installationFolder)
+{
+    if (m_x.started() && m_x.startWindowManager())
+        waitForWindowManager();
+}
+
+DrivenProgram::~DrivenProgram()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        // The embedded engine catches SIGTERM, so only a kill ends a program left running.
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+void DrivenProgram::writeInstallation(const QString &settingsFirstLine)
+{
+    QDir().mkpath(m_folder);
+    const QDir folder(m_folder);
+    QFile settings(folder.filePath(QStringLiteral("Base.ini")));
+    settings.remove();
+    if (!settingsFirstLine.isNull() && settings.open(QIODevice::WriteOnly))
+        settings.write(settingsFirstLine.toUtf8() + "\r\n");
+    settings.close();
+
+    QFile credentials(folder.filePath(QStringLiteral("Credenciais.ini")));
+    credentials.remove();
+    if (credentials.open(QIODevice::WriteOnly)) {
+        credentials.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        credentials.write("user_name=SYSDBA\n");
+    }
+}
+
+bool DrivenProgram::start()
+{
+    m_process.setProcessEnvironment(m_x.environment());
+    m_process.setWorkingDirectory(m_folder);
+    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_process.start(m_program, {});
+    return m_process.waitForStarted(5000);
+}
+
+bool DrivenProgram::waitForMainWindow(int timeoutMs)
+{
+    m_mainWindow = m_x.waitForWindow(kMainWindowName, timeoutMs);
+    if (m_mainWindow.isEmpty())
+        return false;
+    // The window manager may still place the frame: take the client's place once it holds.
+    static const QRegularExpression corner(QStringLiteral("Absolute upper-left ([XY]):\\s+(-?\\d+)"));
+    QPoint previous(-1, -1);
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        const QString info = m_x.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), m_mainWindow});
+        QPoint place;
+        auto matches = corner.globalMatch(info);
+        while (matches.hasNext()) {
+            const auto match = matches.next();
+            (match.captured(1) == QLatin1String("X") ? place.rx() : place.ry()) = match.captured(2).toInt();
+        }
+        if (place == previous && info.contains(QLatin1String("IsViewable"))) {
+            m_clientOrigin = place;
+            return true;
+        }
+        previous = place;
+        QThread::msleep(150);
+    }
+    return false;
+}
+
+bool DrivenProgram::mainWindowShown() const
+{
+    return !visibleWindows(exactName(kMainWindowName)).isEmpty();
+}
+
+void DrivenProgram::click(const QPoint &clientPlace)
+{
+    const QPoint screen = m_clientOrigin + clientPlace;
+    m_x.run(kXdotool, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(screen.x()),
+                       QString::number(screen.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void DrivenProgram::typeText(const QString &text)
+{
+    m_x.run(kXdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
+                       QStringLiteral("--"), text});
+}
+
+void DrivenProgram::typeInto(const QRect &box, const QString &text)
+{
+    activate(m_mainWindow);
+    click(box);
+    typeText(text);
+}
+
+bool DrivenProgram::answerBox(const QString &caption, const QString &key, int timeoutMs)
+{
+    const QString box = m_x.waitForWindow(caption, timeoutMs);
+    if (box.isEmpty())
+        return false;
+    // A key that arrives before the box has the focus is lost: give it again until the
+    // box is gone.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        activate(box);
+        m_x.run(kXdotool, {QStringLiteral("key"), key});
+        const QDeadlineTimer deadline(3000);
+        while (!deadline.hasExpired()) {
+            if (!visibleWindows(exactName(caption)).split(QLatin1Char('\n')).contains(box))
+                return true;
+            QThread::msleep(50);
+        }
+    }
+    return false;
+}
+
+bool DrivenProgram::boxShown(const QString &caption) const
+{
+    return !visibleWindows(exactName(caption)).isEmpty();
+}
+
+int DrivenProgram::closeMainWindow()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        activate(m_mainWindow);
+        m_x.run(kXdotool, {QStringLiteral("key"), QStringLiteral("alt+F4")});
+        if (m_process.waitForFinished(5000))
+            return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+    return -1;
+}
+
+void DrivenProgram::waitForWindowManager()
+{
+    // A window mapped while the manager is still starting may never be shown: wait until it
+    // has announced itself on the root window.
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        if (m_x.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QLatin1String("window id")))
+            return;
+        QThread::msleep(20);
+    }
+}
+
+bool DrivenProgram::activate(const QString &window)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (m_x.run(kXdotool, {QStringLiteral("getactivewindow")}) == window)
+            return true;
+        m_x.run(kXdotool, {QStringLiteral("windowactivate"), window});
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+QString DrivenProgram::visibleWindows(const QString &pattern) const
+{
+    return m_x.run(kXdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
+}

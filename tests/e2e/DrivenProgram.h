@@ -1,0 +1,59 @@
+#pragma once
+
+#include "tests/support/XvfbSession.h"
+
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+
+// The real program on a private X display with a window manager, driven with input events
+// only. Its installation files lie in a folder of the test's own, fixed when the variant
+// under test was built.
+class DrivenProgram
+{
+public:
+    DrivenProgram(const QString &program, const QString &installationFolder);
+    ~DrivenProgram();
+    DrivenProgram(const DrivenProgram &) = delete;
+    DrivenProgram &operator=(const DrivenProgram &) = delete;
+
+    bool displayStarted() const { return m_x.started(); }
+
+    // Writes the settings file with this first line (no file at all when null) and a
+    // credentials file that names the user only: the embedded engine needs no password.
+    void writeInstallation(const QString &settingsFirstLine);
+
+    bool start();
+    // Waits for "Conversor de Músicas" and learns where its client area lies.
+    bool waitForMainWindow(int timeoutMs = 15000);
+    bool mainWindowShown() const;
+
+    // Input as a user gives it, at places counted from the client area.
+    void click(const QPoint &clientPlace);
+    void click(const QRect &control) { click(control.center()); }
+    void typeText(const QString &text);
+    // Clicks into a text box and types; the main window is brought to the front first.
+    void typeInto(const QRect &box, const QString &text);
+
+    // Waits for a box of that caption, gives it the key, and waits until it is gone.
+    bool answerBox(const QString &caption, const QString &key = QStringLiteral("Return"),
+                   int timeoutMs = 15000);
+    bool boxShown(const QString &caption) const;
+
+    // Closes the main window as the window manager's close does; the program's exit code,
+    // or -1 when it did not end.
+    int closeMainWindow();
+
+private:
+    void waitForWindowManager();
+    bool activate(const QString &window);
+    QString visibleWindows(const QString &pattern) const;
+
+    XvfbSession m_x;
+    QString m_program;
+    QString m_folder;
+    QProcess m_process;
+    QString m_mainWindow;
+    QPoint m_clientOrigin;
+};
