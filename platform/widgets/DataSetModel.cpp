@@ -70,12 +70,7 @@ void DataSetModel::queryCurrentRowChanged(int row)
 {
     if (m_query && m_query->ControlsDisabled())
         return;
-    const int previous = m_markedRow;
     m_markedRow = row < m_rows ? row : -1;
-    if (previous >= 0 && previous < m_rows)
-        emit headerDataChanged(Qt::Vertical, previous, previous);
-    if (m_markedRow >= 0)
-        emit headerDataChanged(Qt::Vertical, m_markedRow, m_markedRow);
     emit currentRowChanged(m_markedRow);
 }
 
@@ -123,7 +118,7 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation == Qt::Horizontal)
         return section >= 0 && section < m_columns.size() ? QVariant(m_columns.at(section).title)
                                                           : QVariant();
-    return section == m_markedRow ? QStringLiteral("\u25B6") : QString();
+    return QString();   // the grid's row header draws the current row's mark
 }
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const

@@ -4,6 +4,7 @@
 #include "platform/database/TIBQuery.h"
 #include "platform/database/TIBStringField.h"
 #include "platform/widgets/DataSetModel.h"
+#include "platform/widgets/GridRowHeader.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -16,8 +17,10 @@ constexpr int kSizeWithoutField = 10;
 
 } // namespace
 
-TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), m_model(new DataSetModel(this))
+TDBGrid::TDBGrid(QWidget *parent)
+    : QTableView(parent), m_model(new DataSetModel(this)), m_rowHeader(new GridRowHeader(this))
 {
+    setVerticalHeader(m_rowHeader);
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -27,6 +30,7 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), m_model(new DataSetModel
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -94,6 +98,7 @@ void TDBGrid::changeEvent(QEvent *event)
 
 void TDBGrid::followQuery(int row)
 {
+    m_rowHeader->setMarkedRow(row);
     if (m_following)
         return;
     m_following = true;

@@ -5,6 +5,7 @@
 #include <QTableView>
 
 class DataSetModel;
+class GridRowHeader;
 class TDataSource;
 
 // The data grid: a read-only table over a data source, whose current row is the dataset's
@@ -41,6 +42,7 @@ private:
     void followView(const QModelIndex &current);
 
     DataSetModel *m_model;
+    GridRowHeader *m_rowHeader;
     QPointer<TDataSource> m_dataSource;
     QList<StoredColumn> m_columns;
     bool m_following = false;

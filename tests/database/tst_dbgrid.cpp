@@ -1,3 +1,4 @@
+#include "platform/widgets/GridRowHeader.h"
 #include "platform/widgets/TDBGrid.h"
 #include "tests/database/SongComponents.h"
 #include "tests/support/CatalogueFixture.h"
@@ -87,14 +88,15 @@ void DBGridTest::currentRowFollowsTheQuery()
 {
     QAbstractItemModel *model = m_grid->model();
     QCOMPARE(m_grid->currentIndex().row(), 0);
-    QCOMPARE(model->headerData(0, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
+    const auto *rowHeader = qobject_cast<const GridRowHeader *>(m_grid->verticalHeader());
+    QVERIFY(rowHeader);
+    QCOMPARE(rowHeader->markedRow(), 0);
     for (int i = 0; i < 60; ++i)   // beyond the rows the view has asked for
         m_components->query->Next();
     QCOMPARE(m_grid->currentIndex().row(), 60);
     QCOMPARE(model->data(m_grid->currentIndex().siblingAtColumn(0)).toString(),
              m_components->device->AsString());
-    QCOMPARE(model->headerData(60, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
-    QCOMPARE(model->headerData(0, Qt::Vertical).toString(), QString());
+    QCOMPARE(rowHeader->markedRow(), 60);
     m_components->query->First();
     QCOMPARE(m_grid->currentIndex().row(), 0);
 }
