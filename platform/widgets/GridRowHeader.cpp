@@ -1,6 +1,7 @@
 #include "platform/widgets/GridRowHeader.h"
 
 #include <QPainter>
+#include <QPolygon>
 
 GridRowHeader::GridRowHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
 
@@ -25,8 +26,13 @@ void GridRowHeader::paintSection(QPainter *painter, const QRect &rect, int logic
     QHeaderView::paintSection(painter, rect, logicalIndex);
     if (logicalIndex != m_markedRow)
         return;
+    // A small solid triangle pointing at the row.
+    const QPoint centre = rect.center();
+    const QPolygon triangle({centre + QPoint(-2, -4), centre + QPoint(2, 0), centre + QPoint(-2, 4)});
     painter->save();
-    painter->setPen(palette().color(QPalette::ButtonText));
-    painter->drawText(rect, Qt::AlignCenter, QStringLiteral("\u25B6"));
+    painter->setClipRect(rect);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(palette().color(QPalette::ButtonText));
+    painter->drawPolygon(triangle);
     painter->restore();
 }
