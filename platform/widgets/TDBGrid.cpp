@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
 
 namespace {
 
@@ -77,7 +78,9 @@ int TDBGrid::defaultWidth(const StoredColumn &column) const
     const TIBStringField *field = query ? query->FindField(column.fieldName) : nullptr;
     const int size = field ? field->Size() : kSizeWithoutField;
     const int digits = fontMetrics().horizontalAdvance(QLatin1Char('0')) * size + 4;
-    const int title = horizontalHeader()->fontMetrics().horizontalAdvance(column.title) + 4;
+    // The title needs its own text plus what the style's header leaves on either side.
+    const int margin = qMax(2, style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()));
+    const int title = horizontalHeader()->fontMetrics().horizontalAdvance(column.title) + 2 * margin;
     return qMax(digits, title);
 }
 

@@ -21,8 +21,8 @@ QString exactName(const QString &name)
 DrivenProgram::DrivenProgram(const QString &program, const QString &installationFolder)
     : m_program(program), m_folder(installationFolder)
 {
-    if (m_x.started() && m_x.startWindowManager())
-        waitForWindowManager();
+    if (m_x.started())
+        m_x.startWindowManager();
 }
 
 DrivenProgram::~DrivenProgram()
@@ -149,19 +149,6 @@ int DrivenProgram::closeMainWindow()
             return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }
     return -1;
-}
-
-void DrivenProgram::waitForWindowManager()
-{
-    // A window mapped while the manager is still starting may never be shown: wait until it
-    // has announced itself on the root window.
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        if (m_x.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains(QLatin1String("window id")))
-            return;
-        QThread::msleep(20);
-    }
 }
 
 bool DrivenProgram::activate(const QString &window)

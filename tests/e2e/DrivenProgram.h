@@ -46,7 +46,6 @@ public:
     int closeMainWindow();
 
 private:
-    void waitForWindowManager();
     bool activate(const QString &window);
     QString visibleWindows(const QString &pattern) const;
 

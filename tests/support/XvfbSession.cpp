@@ -87,5 +87,16 @@ bool XvfbSession::startWindowManager()
     m_windowManager.setProcessEnvironment(environment());
     m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    return m_windowManager.waitForStarted(5000);
+    if (!m_windowManager.waitForStarted(5000))
+        return false;
+    // A window mapped while the manager is still starting may never be shown: wait until it
+    // has announced itself on the root window.
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        if (run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QLatin1String("window id")))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
 }

@@ -19,7 +19,7 @@ public:
     QString run(const QString &program, const QStringList &arguments, int timeoutMs = 10000) const;
     // Waits until a window of that exact name is mapped; its id, or empty.
     QString waitForWindow(const QString &name, int timeoutMs = 15000) const;
-    // Starts a small window manager, so windows get real frames.
+    // Starts a small window manager, so windows get real frames; true once it is running.
     bool startWindowManager();
 
 private:
