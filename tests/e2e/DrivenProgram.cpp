@@ -1,5 +1,7 @@
 #include "tests/e2e/DrivenProgram.h"
 
+#include "tests/e2e/ControlPlaces.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -149,6 +151,16 @@ int DrivenProgram::closeMainWindow()
             return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }
     return -1;
+}
+
+bool DrivenProgram::startWithFolders(const QString &database, const QString &origin, const QString &destination)
+{
+    writeInstallation(database);
+    if (!start() || !waitForMainWindow())
+        return false;
+    typeInto(ControlPlaces::EdOrigemText, origin);
+    typeInto(ControlPlaces::EdDestinoText, destination);
+    return true;
 }
 
 bool DrivenProgram::activate(const QString &window)

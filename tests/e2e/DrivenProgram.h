@@ -28,6 +28,8 @@ public:
     // Waits for "Conversor de Músicas" and learns where its client area lies.
     bool waitForMainWindow(int timeoutMs = 15000);
     bool mainWindowShown() const;
+    // Starts the program on that catalogue and types both folders into their boxes.
+    bool startWithFolders(const QString &database, const QString &origin, const QString &destination);
 
     // Input as a user gives it, at places counted from the client area.
     void click(const QPoint &clientPlace);

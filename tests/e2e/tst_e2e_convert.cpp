@@ -21,17 +21,6 @@ namespace {
 
 const QString kBoxCaption = QStringLiteral("Kadrumel.exe");
 
-// The program started on the collection, with both folder boxes typed in.
-bool startWithFolders(DrivenProgram &program, const SongCollection &songs)
-{
-    program.writeInstallation(songs.database());
-    if (!program.start() || !program.waitForMainWindow())
-        return false;
-    program.typeInto(ControlPlaces::EdOrigemText, songs.origin());
-    program.typeInto(ControlPlaces::EdDestinoText, songs.destination());
-    return true;
-}
-
 } // namespace
 
 void tst_E2eConvert::convertAll_data()
@@ -52,7 +41,7 @@ void tst_E2eConvert::convertAll()
     DrivenProgram program(KADRUMEL_PROGRAM, INSTALLATION_FOLDER);
     if (!program.displayStarted())
         QSKIP("Xvfb cannot start here");
-    QVERIFY(startWithFolders(program, songs));
+    QVERIFY(program.startWithFolders(songs.database(), songs.origin(), songs.destination()));
     if (genreFolders)
         program.click(ControlPlaces::checkBox(ControlPlaces::CbGenero));
     if (keepOriginals)
@@ -85,7 +74,7 @@ void tst_E2eConvert::replaceAnsweredLeave()
     DrivenProgram program(KADRUMEL_PROGRAM, INSTALLATION_FOLDER);
     if (!program.displayStarted())
         QSKIP("Xvfb cannot start here");
-    QVERIFY(startWithFolders(program, songs));
+    QVERIFY(program.startWithFolders(songs.database(), songs.origin(), songs.destination()));
     program.click(ControlPlaces::SbAll);
     // Return is the question's default answer: "Manter o existente".
     QVERIFY2(program.answerBox(kBoxCaption), "no replace question");

@@ -18,16 +18,6 @@ namespace {
 
 const QString kBoxCaption = QStringLiteral("Kadrumel.exe");
 
-bool startWithFolders(DrivenProgram &program, const SongCollection &songs)
-{
-    program.writeInstallation(songs.database());
-    if (!program.start() || !program.waitForMainWindow())
-        return false;
-    program.typeInto(ControlPlaces::EdOrigemText, songs.origin());
-    program.typeInto(ControlPlaces::EdDestinoText, songs.destination());
-    return true;
-}
-
 } // namespace
 
 void tst_E2eSelect::searchNarrowsConvertAll()
@@ -36,7 +26,7 @@ void tst_E2eSelect::searchNarrowsConvertAll()
     DrivenProgram program(KADRUMEL_PROGRAM, INSTALLATION_FOLDER);
     if (!program.displayStarted())
         QSKIP("Xvfb cannot start here");
-    QVERIFY(startWithFolders(program, songs));
+    QVERIFY(program.startWithFolders(songs.database(), songs.origin(), songs.destination()));
     // Typed in lower case: the box keeps it in capitals, as the upper-cased titles are.
     program.typeInto(ControlPlaces::EditPesquisar, QStringLiteral("lua"));
     program.click(ControlPlaces::SbAll);
@@ -74,7 +64,7 @@ void tst_E2eSelect::clickedRowConverted()
     DrivenProgram program(KADRUMEL_PROGRAM, INSTALLATION_FOLDER);
     if (!program.displayStarted())
         QSKIP("Xvfb cannot start here");
-    QVERIFY(startWithFolders(program, songs));
+    QVERIFY(program.startWithFolders(songs.database(), songs.origin(), songs.destination()));
     if (genreFolders)
         program.click(ControlPlaces::checkBox(ControlPlaces::CbGenero));
     if (keepOriginals)
