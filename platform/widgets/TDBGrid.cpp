@@ -99,6 +99,35 @@ void TDBGrid::changeEvent(QEvent *event)
         applyWidths();
 }
 
+QModelIndex TDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if ((action != MoveNext && action != MovePrevious) || !current.isValid())
+        return QTableView::moveCursor(action, modifiers);
+    const QHeaderView *columns = horizontalHeader();
+    const int lastColumn = m_model->columnCount() - 1;
+    int row = current.row();
+    int column = columns->visualIndex(current.column());
+    if (action == MoveNext) {
+        if (column < lastColumn) {
+            ++column;
+        } else {
+            column = 0;
+            if (row == m_model->rowCount() - 1 && m_model->canFetchMore(QModelIndex()))
+                m_model->fetchMore(QModelIndex());
+            if (row < m_model->rowCount() - 1)
+                ++row;   // on the last row, back to its first cell
+        }
+    } else if (column > 0) {
+        --column;
+    } else {
+        column = lastColumn;
+        if (row > 0)
+            --row;       // on the first row, on to its last cell
+    }
+    return m_model->index(row, columns->logicalIndex(column));
+}
+
 void TDBGrid::followQuery(int row)
 {
     m_rowHeader->setMarkedRow(row);

@@ -21,11 +21,14 @@ public:
     TDataSource *DataSource() const;
 
     // A stored column; a width below 0 takes the grid's default for the field's Size: the
-    // digit "0" of the grid's font times the size plus 4, at least the title's width plus 4.
+    // digit "0" of the grid's font times the size plus 4, at least the title's width and the
+    // header's margins.
     void addColumn(const QString &fieldName, const QString &title, int width = -1);
 
 protected:
     void changeEvent(QEvent *event) override;
+    // Tab and Shift+Tab go from cell to cell, row by row, and never out of a grid with rows.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     struct StoredColumn

@@ -5,6 +5,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -26,6 +28,8 @@ private slots:
     void isReadOnly();
     void columnWidths();
     void valueTooLongForItsFieldShowsEmpty();
+    void tabStaysInTheGrid_data();
+    void tabStaysInTheGrid();
 
 private:
     std::unique_ptr<CatalogueFixture> m_catalogue;
@@ -180,4 +184,46 @@ void DBGridTest::valueTooLongForItsFieldShowsEmpty()
 }
 
 QTEST_MAIN(DBGridTest)
+
+void DBGridTest::tabStaysInTheGrid_data()
+{
+    QTest::addColumn<int>("row");   // -1: the last row
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<int>("endRow");
+    QTest::addColumn<int>("endColumn");
+    QTest::newRow("next cell") << 0 << 0 << false << 0 << 1;
+    QTest::newRow("end of a row to the next row") << 0 << 2 << false << 1 << 0;
+    QTest::newRow("last cell of the last row to its first") << -1 << 2 << false << -1 << 0;
+    QTest::newRow("back a cell") << 1 << 1 << true << 1 << 0;
+    QTest::newRow("start of a row back to the row before") << 1 << 0 << true << 0 << 2;
+    QTest::newRow("first cell of the first row to its last") << 0 << 0 << true << 0 << 2;
+}
+
+void DBGridTest::tabStaysInTheGrid()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, backwards);
+    QFETCH(int, endRow);
+    QFETCH(int, endColumn);
+
+    QWidget window;
+    m_grid->setParent(&window);
+    const auto giveBack = qScopeGuard([this] { m_grid->setParent(nullptr); });
+    auto *next = new QLineEdit(&window);
+    next->move(0, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (row < 0) {
+        m_components->query->FetchAll();
+        row = endRow = m_grid->model()->rowCount() - 1;
+    }
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(row, column));
+    QTest::keyClick(m_grid.get(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(m_grid->currentIndex().row(), endRow);
+    QCOMPARE(m_grid->currentIndex().column(), endColumn);
+    QCOMPARE(QApplication::focusWidget(), m_grid.get());
+}
 #include "tst_dbgrid.moc"
