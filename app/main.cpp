@@ -10,6 +10,8 @@ int main(int argc, char *argv[])
     TApplication Application(argc, argv);
     Application.setTitle(QStringLiteral("Kadrumel.exe"));
     Application.endOnTerminationSignals();
+    // The text boxes' caret: 530 ms shown, 530 ms hidden.
+    QApplication::setCursorFlashTime(1060);
 
     const InstallationPaths paths{QStringLiteral(KADRUMEL_SETTINGS_FILE), QStringLiteral(KADRUMEL_DEFAULT_DATABASE),
                                   QStringLiteral(KADRUMEL_CREDENTIALS_FILE), QStringLiteral(KADRUMEL_CLIENT_LIBRARY)};
