@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-class TCheckBox;
 class TDataSource;
 class TIBDatabase;
 class TIBQuery;
