@@ -157,10 +157,10 @@ void TIBQuery::Open()
         transaction->StartTransaction();
     try {
         prepare();
-        if (!bindParams()) {
+        // Each pass widens one more place, so this ends.
+        while (!bindParams()) {
             m_prepared = false;
             prepare();
-            bindParams();
         }
         bindFields();
         execute();

@@ -386,18 +386,25 @@ void DatabaseComponentsTest::textChangeRebuildsParameters()
 
 void DatabaseComponentsTest::titleFilterParameter_data()
 {
+    QTest::addColumn<QString>("condition");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QStringList>("devices");
 
-    QTest::newRow("empty box: titles not NULL") << "" << QStringList{"00000001", "00000003", "00000005"};
-    QTest::newRow("accented capitals") << "ÇÃO" << QStringList{"00000003"};
-    QTest::newRow("apostrophe and colon") << "D'A:" << QStringList{"00000005"};
-    QTest::newRow("underscore is a wildcard") << "A_A" << QStringList{"00000001"};
-    QTest::newRow("longer than any title") << QString(80, u'A') << QStringList{};
+    const QString title = QStringLiteral("UPPER(MUS.MUS_NOME) LIKE :TITULO");
+    QTest::newRow("empty box: titles not NULL") << title << "" << QStringList{"00000001", "00000003", "00000005"};
+    QTest::newRow("accented capitals") << title << "ÇÃO" << QStringList{"00000003"};
+    QTest::newRow("apostrophe and colon") << title << "D'A:" << QStringList{"00000005"};
+    QTest::newRow("underscore is a wildcard") << title << "A_A" << QStringList{"00000001"};
+    QTest::newRow("longer than any title") << title << QString(80, u'A') << QStringList{};
+    // Both places of the one name need widening, not just the first.
+    QTest::newRow("name used twice, longer than both places")
+        << "(UPPER(MUS.MUS_NOME) LIKE :TITULO OR UPPER(MUS.MUS_INTERPRETE) LIKE :titulo)"
+        << QString(50, u'%') << QStringList{"00000001", "00000003", "00000005", "00000006"};
 }
 
 void DatabaseComponentsTest::titleFilterParameter()
 {
+    QFETCH(QString, condition);
     QFETCH(QString, box);
     QFETCH(QStringList, devices);
     CatalogueFixture catalogue;
@@ -409,7 +416,7 @@ void DatabaseComponentsTest::titleFilterParameter()
     query.SQL().Clear();
     query.SQL().Add(QStringLiteral("SELECT MUS.MUS_DISPOSITIVO, MUS.MUS_NOME, MUS.MUS_INTERPRETE, MUS.MUS_EXTENSAO, GEN_NOME"));
     query.SQL().Add(QStringLiteral("FROM TB_MUSICAS MUS, TB_GENERO GEN"));
-    query.SQL().Add(QStringLiteral("WHERE MUS.GEN_CODIGO = GEN.GEN_CODIGO AND UPPER(MUS.MUS_NOME) LIKE :TITULO"));
+    query.SQL().Add(QStringLiteral("WHERE MUS.GEN_CODIGO = GEN.GEN_CODIGO AND ") + condition);
     query.SQL().Add(QStringLiteral("ORDER BY MUS_DISPOSITIVO"));
     query.ParamByName(QStringLiteral("TITULO")).setAsString(QLatin1Char('%') + box + QLatin1Char('%'));
     query.Open();
