@@ -94,7 +94,7 @@ bool writeAll(int fd, const QByteArray &bytes)
 
 } // namespace
 
-int moveToDesktopTrash(const QString &path)
+int moveToDesktopTrash(const QString &path, TrashedFile &trashed)
 {
     const QString absolutePath = QFileInfo(path).absoluteFilePath();
     bool found = false;
@@ -109,8 +109,8 @@ int moveToDesktopTrash(const QString &path)
     for (int attempt = 0; attempt < 10000; ++attempt) {
         const QString name = attempt == 0 ? baseName : QStringLiteral("%1.%2").arg(baseName).arg(attempt);
         // The info file claims the name first, as the trash's rules ask.
-        const QByteArray info = QFile::encodeName(trash.folder + QStringLiteral("/info/") + name
-                                                  + QStringLiteral(".trashinfo"));
+        const QString infoPath = trash.folder + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo");
+        const QByteArray info = QFile::encodeName(infoPath);
         const int fd = ::open(info.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
@@ -124,14 +124,25 @@ int moveToDesktopTrash(const QString &path)
             ::unlink(info.constData());
             return writeError;
         }
-        const QByteArray file = QFile::encodeName(trash.folder + QStringLiteral("/files/") + name);
-        if (::renameat2(AT_FDCWD, QFile::encodeName(absolutePath).constData(), AT_FDCWD, file.constData(),
-                        RENAME_NOREPLACE) == 0)
+        const QString filePath = trash.folder + QStringLiteral("/files/") + name;
+        if (::renameat2(AT_FDCWD, QFile::encodeName(absolutePath).constData(), AT_FDCWD,
+                        QFile::encodeName(filePath).constData(), RENAME_NOREPLACE) == 0) {
+            trashed = {filePath, infoPath};
             return 0;
+        }
         const int error = errno;
         ::unlink(info.constData());
         if (error != EEXIST)
             return error;
     }
     return EEXIST;
+}
+
+int restoreFromDesktopTrash(const TrashedFile &trashed, const QString &path)
+{
+    if (::renameat2(AT_FDCWD, QFile::encodeName(trashed.file).constData(), AT_FDCWD,
+                    QFile::encodeName(path).constData(), RENAME_NOREPLACE) < 0)
+        return errno;
+    ::unlink(QFile::encodeName(trashed.info).constData());
+    return 0;
 }

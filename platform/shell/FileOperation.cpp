@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 namespace {
 
 struct Result
@@ -65,6 +67,7 @@ public:
     Result run();
 
 private:
+    Result perform();
     Result checkTarget();
     Result move();
     Result copy(bool removeSource);
@@ -81,9 +84,20 @@ private:
     UniqueFd m_folder;
     struct stat m_sourceStat {};
     bool m_replace = false;
+    std::optional<TrashedFile> m_trashed;   // the replaced file, until the new one stands in its place
 };
 
 Result Operation::run()
+{
+    Result result = perform();
+    // The user agreed to swap the old file for the new one, not to lose it to a failed attempt.
+    if (result.outcome != FileOperationOutcome::Done && m_trashed
+        && restoreFromDesktopTrash(*m_trashed, m_target) != 0 && result.outcome == FileOperationOutcome::Failed)
+        result.reason += QStringLiteral("\n\nO arquivo existente \"%1\" ficou na lixeira.").arg(m_target);
+    return result;
+}
+
+Result Operation::perform()
 {
     const qsizetype slash = m_targetPath.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : m_targetPath.left(slash);
@@ -142,7 +156,11 @@ Result Operation::checkTarget()
 int Operation::trashTarget()
 {
     m_replace = false;
-    return moveToDesktopTrash(m_target);
+    TrashedFile trashed;
+    const int error = moveToDesktopTrash(m_target, trashed);
+    if (error == 0)
+        m_trashed = trashed;
+    return error;
 }
 
 Result trashFailure(const QString &target, int error)

@@ -125,6 +125,8 @@ private slots:
     void diskFull();
     void readOnlyOrigin_data();
     void readOnlyOrigin();
+    void failedReplaceKeepsExisting_data();
+    void failedReplaceKeepsExisting();
     void cancelFromProgressDialog_data();
     void cancelFromProgressDialog();
     void killedMidCopy_data();
@@ -430,6 +432,52 @@ void tst_ShellFileOperation::readOnlyOrigin()
              qPrintable(dialogs.shown.first().text));
     QCOMPARE(contents(source), QByteArray("song"));
     QVERIFY(entries(folder).isEmpty());
+}
+
+void tst_ShellFileOperation::failedReplaceKeepsExisting_data()
+{
+    QTest::addColumn<bool>("lockFolder");   // else the file itself
+    QTest::addColumn<bool>("otherFileSystem");
+
+    QTest::newRow("locked folder") << true << false;
+    QTest::newRow("locked file") << false << false;
+    QTest::newRow("locked file, across file systems") << false << true;
+}
+
+// The user agreed to replace the old file, but the move did not happen: the old file must
+// still stand where it was, not wait in the trash.
+void tst_ShellFileOperation::failedReplaceKeepsExisting()
+{
+    QFETCH(bool, lockFolder);
+    QFETCH(bool, otherFileSystem);
+
+    const QString folder = targetFolder(otherFileSystem);
+    if (folder.isEmpty())
+        QSKIP("/dev/shm is not a second file system here");
+    const QString origin = m_work->filePath(QStringLiteral("origem"));
+    QVERIFY(QDir().mkpath(origin));
+    const QString source = origin + QStringLiteral("/00000003.mp3");
+    const QString target = folder + QStringLiteral("/Banda - Canção.mp3");
+    writeFile(source, "new song");
+    writeFile(target, "old song");
+    const QString locked = lockFolder ? origin : source;
+    if (!setImmutable(locked, true))
+        QSKIP("cannot set the immutable attribute here (needs CAP_LINUX_IMMUTABLE and ext4, xfs or btrfs)");
+    ImmutableGuard guard{locked};
+
+    DialogRecorder dialogs;
+    dialogs.answers = {0};
+    QCOMPARE(runFileOperation(FileOperationKind::Move, source, target, nullptr), FileOperationOutcome::Failed);
+    QCOMPARE(dialogs.shown.size(), 2);
+    QVERIFY2(dialogs.shown.at(1).text.contains(QStringLiteral("Permissão negada.")),
+             qPrintable(dialogs.shown.at(1).text));
+    QCOMPARE(contents(source), QByteArray("new song"));
+    QCOMPARE(contents(target), QByteArray("old song"));
+    QCOMPARE(entries(folder), QStringList{QFileInfo(target).fileName()});
+    const QString trash = otherFileSystem ? folder + QStringLiteral("/.Trash-") + QString::number(::getuid())
+                                          : m_home.filePath(QStringLiteral("data/Trash"));
+    QCOMPARE(entries(trash + QStringLiteral("/files")), QStringList());
+    QCOMPARE(entries(trash + QStringLiteral("/info")), QStringList());
 }
 
 void tst_ShellFileOperation::cancelFromProgressDialog_data()
