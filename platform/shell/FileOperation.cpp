@@ -136,8 +136,13 @@ Result Operation::checkTarget()
     struct stat existing;
     if (::fstatat(m_folder.get(), m_targetName.constData(), &existing, AT_SYMLINK_NOFOLLOW) < 0)
         return errno == ENOENT ? Result{} : systemFailure(errno);
-    // Replacing a file by itself would trash the only copy.
-    if (existing.st_dev == m_sourceStat.st_dev && existing.st_ino == m_sourceStat.st_ino)
+    // Replacing a file by itself, or by a link that points to it, would trash the only copy.
+    const auto sameFile = [&existing](const struct stat &st) {
+        return existing.st_dev == st.st_dev && existing.st_ino == st.st_ino;
+    };
+    struct stat pointee {};
+    const bool isLink = S_ISLNK(m_sourceStat.st_mode) && ::stat(m_sourcePath.constData(), &pointee) == 0;
+    if (sameFile(m_sourceStat) || (isLink && sameFile(pointee)))
         return failure(QStringLiteral("A origem e o destino são o mesmo arquivo."));
     if (S_ISDIR(existing.st_mode))
         return systemFailure(EISDIR);

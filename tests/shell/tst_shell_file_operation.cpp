@@ -119,6 +119,8 @@ private slots:
     void existingTarget_data();
     void existingTarget();
     void replaceWhenTrashFails();
+    void symbolicLinks_data();
+    void symbolicLinks();
     void failures_data();
     void failures();
     void diskFull_data();
@@ -298,6 +300,78 @@ void tst_ShellFileOperation::replaceWhenTrashFails()
         QCOMPARE(contents(target), QByteArray("old song"));
         QCOMPARE(contents(source), QByteArray("new song"));
         QCOMPARE(entries(folder), QStringList{QFileInfo(target).fileName()});
+    }
+}
+
+void tst_ShellFileOperation::symbolicLinks_data()
+{
+    QTest::addColumn<FileOperationKind>("kind");
+    QTest::addColumn<QString>("source");   // "file", "link" to a file elsewhere, "link to target"
+    QTest::addColumn<QString>("target");   // "none", "file", "dangling link", "link to other"
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<FileOperationOutcome>("outcome");
+
+    const auto copy = FileOperationKind::Copy;
+    const auto move = FileOperationKind::Move;
+    QTest::newRow("copy of a link copies the file") << copy << "link" << "none" << 0 << FileOperationOutcome::Done;
+    QTest::newRow("copy, dangling link kept") << copy << "file" << "dangling link" << 1 << FileOperationOutcome::Left;
+    QTest::newRow("move, dangling link kept") << move << "file" << "dangling link" << 1 << FileOperationOutcome::Left;
+    QTest::newRow("copy, link replaced") << copy << "file" << "link to other" << 0 << FileOperationOutcome::Done;
+    QTest::newRow("move, link replaced") << move << "file" << "link to other" << 0 << FileOperationOutcome::Done;
+    QTest::newRow("copy of a link onto its file") << copy << "link to target" << "file" << 0 << FileOperationOutcome::Failed;
+    QTest::newRow("move of a link onto its file") << move << "link to target" << "file" << 0 << FileOperationOutcome::Failed;
+}
+
+// A link as the target is a name that exists: it is asked about and replaced itself, and what
+// it points to is never written to.
+void tst_ShellFileOperation::symbolicLinks()
+{
+    QFETCH(FileOperationKind, kind);
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(int, answer);
+    QFETCH(FileOperationOutcome, outcome);
+
+    const QString folder = targetFolder(false);
+    const QString origin = m_work->filePath(QStringLiteral("origem"));
+    QVERIFY(QDir().mkpath(origin));
+    const QString real = m_work->filePath(QStringLiteral("real.mp3"));
+    const QString other = m_work->filePath(QStringLiteral("other.mp3"));
+    const QString sourcePath = origin + QStringLiteral("/00000001.mp3");
+    const QString targetPath = folder + QStringLiteral("/Banda - Canção.mp3");
+    writeFile(real, "new song");
+    writeFile(other, "other song");
+    if (source == QLatin1String("file"))
+        writeFile(sourcePath, "new song");
+    else
+        QVERIFY(QFile::link(source == QLatin1String("link") ? real : targetPath, sourcePath));
+    if (target == QLatin1String("file"))
+        writeFile(targetPath, "old song");
+    else if (target == QLatin1String("dangling link"))
+        QVERIFY(QFile::link(m_work->filePath(QStringLiteral("nowhere.mp3")), targetPath));
+    else if (target == QLatin1String("link to other"))
+        QVERIFY(QFile::link(other, targetPath));
+    const QString linkBefore = QFileInfo(targetPath).symLinkTarget();
+
+    DialogRecorder dialogs;
+    dialogs.answers = {answer};
+    QCOMPARE(runFileOperation(kind, sourcePath, targetPath, nullptr), outcome);
+
+    // The question about the existing name, or the error box instead of it.
+    QCOMPARE(dialogs.shown.size(), target == QLatin1String("none") ? 0 : 1);
+    QCOMPARE(contents(real), QByteArray("new song"));
+    QCOMPARE(contents(other), QByteArray("other song"));
+    QCOMPARE(entries(folder), QStringList{QFileInfo(targetPath).fileName()});
+    const QFileInfo placed(targetPath);
+    if (outcome == FileOperationOutcome::Done) {
+        QVERIFY(!placed.isSymLink());
+        QCOMPARE(contents(targetPath), QByteArray("new song"));
+    } else if (target == QLatin1String("file")) {
+        QVERIFY(!placed.isSymLink());
+        QCOMPARE(contents(targetPath), QByteArray("old song"));
+        QCOMPARE(contents(sourcePath), QByteArray("old song"));
+    } else {
+        QCOMPARE(placed.symLinkTarget(), linkBefore);
     }
 }
 
