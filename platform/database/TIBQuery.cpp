@@ -257,16 +257,24 @@ int TIBQuery::FetchMore(int count)
     const int dialect = m_database->SQLDialect();
     int fetched = 0;
     ISC_STATUS_ARRAY status;
-    while (count < 0 || fetched < count) {
-        const ISC_STATUS result = library.isc_dsql_fetch(status, &m_statement, dialect, area(m_outArea));
-        if (result == 100) {
-            m_allFetched = true;
-            closeCursor();
-            break;
+    try {
+        while (count < 0 || fetched < count) {
+            const ISC_STATUS result =
+                library.isc_dsql_fetch(status, &m_statement, dialect, area(m_outArea));
+            if (result == 100) {
+                m_allFetched = true;
+                closeCursor();
+                break;
+            }
+            library.check(status);
+            appendRow();
+            ++fetched;
         }
-        library.check(status);
-        appendRow();
-        ++fetched;
+    } catch (...) {
+        // The rows that came before the failed fetch stay, so the grid must hear of them.
+        if (fetched > 0)
+            emit rowsFetched();
+        throw;
     }
     if (fetched > 0)
         emit rowsFetched();
