@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,6 +97,27 @@ struct ImmutableGuard
 {
     QString path;
     ~ImmutableGuard() { setImmutable(path, false); }
+};
+
+// The trash at the top of another file system, which a replacement there makes; removed
+// afterwards only when this test made it and left it empty.
+struct TopTrashGuard
+{
+    explicit TopTrashGuard(const QString &path)
+        : folder(QStorageInfo(path).rootPath() + QStringLiteral("/.Trash-") + QString::number(::getuid())),
+          existed(QFileInfo::exists(folder))
+    {
+    }
+    ~TopTrashGuard()
+    {
+        if (existed)
+            return;
+        QDir().rmdir(folder + QStringLiteral("/files"));
+        QDir().rmdir(folder + QStringLiteral("/info"));
+        QDir().rmdir(folder);
+    }
+    QString folder;
+    bool existed;
 };
 
 struct HooksScope
@@ -534,6 +556,7 @@ void tst_ShellFileOperation::failedReplaceKeepsExisting()
     const QString target = folder + QStringLiteral("/Banda - Canção.mp3");
     writeFile(source, "new song");
     writeFile(target, "old song");
+    const TopTrashGuard topTrash(folder);
     const QString locked = lockFolder ? origin : source;
     if (!setImmutable(locked, true))
         QSKIP("cannot set the immutable attribute here (needs CAP_LINUX_IMMUTABLE and ext4, xfs or btrfs)");
@@ -548,8 +571,9 @@ void tst_ShellFileOperation::failedReplaceKeepsExisting()
     QCOMPARE(contents(source), QByteArray("new song"));
     QCOMPARE(contents(target), QByteArray("old song"));
     QCOMPARE(entries(folder), QStringList{QFileInfo(target).fileName()});
-    const QString trash = otherFileSystem ? folder + QStringLiteral("/.Trash-") + QString::number(::getuid())
-                                          : m_home.filePath(QStringLiteral("data/Trash"));
+    // The old file went through the trash of its own file system and came back.
+    const QString trash = otherFileSystem ? topTrash.folder : m_home.filePath(QStringLiteral("data/Trash"));
+    QVERIFY(QFileInfo(trash + QStringLiteral("/info")).isDir());
     QCOMPARE(entries(trash + QStringLiteral("/files")), QStringList());
     QCOMPARE(entries(trash + QStringLiteral("/info")), QStringList());
 }
