@@ -22,10 +22,13 @@ struct Trash
     QString topDir;   // empty for the home trash, whose paths are absolute
 };
 
-dev_t deviceOf(const QString &path, bool &found)
+// followLinks: a data folder may be a link to another disk, and its trash is on that disk; the
+// file itself is trashed as it is, so a link to be trashed counts where the link lies.
+dev_t deviceOf(const QString &path, bool followLinks, bool &found)
 {
     struct stat st {};
-    found = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    const QByteArray name = QFile::encodeName(path);
+    found = (followLinks ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st)) == 0;
     return st.st_dev;
 }
 
@@ -49,7 +52,7 @@ bool findTrash(const QString &absolutePath, dev_t device, Trash &trash)
     QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     QDir().mkpath(home);
     bool found = false;
-    if (deviceOf(home, found) == device && found) {
+    if (deviceOf(home, true, found) == device && found) {
         trash = {home + QStringLiteral("/Trash"), {}};
         return prepare(trash.folder);
     }
@@ -98,7 +101,7 @@ int moveToDesktopTrash(const QString &path, TrashedFile &trashed)
 {
     const QString absolutePath = QFileInfo(path).absoluteFilePath();
     bool found = false;
-    const dev_t device = deviceOf(absolutePath, found);
+    const dev_t device = deviceOf(absolutePath, false, found);
     if (!found)
         return errno;
     Trash trash;

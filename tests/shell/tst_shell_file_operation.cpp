@@ -141,6 +141,7 @@ private slots:
     void existingTarget_data();
     void existingTarget();
     void replaceWhenTrashFails();
+    void replaceWithLinkedDataFolder();
     void symbolicLinks_data();
     void symbolicLinks();
     void failures_data();
@@ -323,6 +324,35 @@ void tst_ShellFileOperation::replaceWhenTrashFails()
         QCOMPARE(contents(source), QByteArray("new song"));
         QCOMPARE(entries(folder), QStringList{QFileInfo(target).fileName()});
     }
+}
+
+// A data folder that is a link to another disk: its trash is the home trash of that disk.
+void tst_ShellFileOperation::replaceWithLinkedDataFolder()
+{
+    const QString folder = targetFolder(true);
+    if (folder.isEmpty())
+        QSKIP("/dev/shm is not a second file system here");
+    const QString data = folder + QStringLiteral("/data");
+    QVERIFY(QDir().mkpath(data));
+    const QString linkedData = m_home.filePath(QStringLiteral("linked-data"));
+    QVERIFY(QFile::link(data, linkedData));
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(linkedData));
+    const TopTrashGuard topTrash(folder);
+
+    const QString source = m_work->filePath(QStringLiteral("00000001.mp3"));
+    const QString target = folder + QStringLiteral("/Banda - Canção.mp3");
+    writeFile(source, "new song");
+    writeFile(target, "old song");
+    DialogRecorder dialogs;
+    dialogs.answers = {0};
+    const FileOperationOutcome outcome = runFileOperation(FileOperationKind::Copy, source, target, nullptr);
+    qputenv("XDG_DATA_HOME", previous);
+
+    QCOMPARE(outcome, FileOperationOutcome::Done);
+    QCOMPARE(contents(target), QByteArray("new song"));
+    QCOMPARE(contents(data + QStringLiteral("/Trash/files/Banda - Canção.mp3")), QByteArray("old song"));
+    QVERIFY(!QFileInfo::exists(topTrash.folder));
 }
 
 void tst_ShellFileOperation::symbolicLinks_data()
