@@ -8,6 +8,7 @@
 #include "platform/runtime/Exceptions.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -61,7 +62,9 @@ TIBQuery::~TIBQuery()
 {
     QSignalBlocker quiet(this);
     releaseStatement();
-    for (const QPointer<TIBStringField> &field : std::as_const(m_fields))
+    // Each field takes itself out of the list as it lets go, so walk a list of our own.
+    const QList<QPointer<TIBStringField>> fields = std::exchange(m_fields, {});
+    for (const QPointer<TIBStringField> &field : fields)
         if (field)
             field->setDataSet(nullptr);
     if (m_database)
