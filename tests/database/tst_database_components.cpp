@@ -49,7 +49,8 @@ private slots:
     void titleFilterParameter_data();
     void titleFilterParameter();
     void nestedOpenRunsToItsEndOnce();
-    void transactionIsCommittedWhenDestroyed();
+    void transactionEndsWhenDestroyed_data();
+    void transactionEndsWhenDestroyed();
 };
 
 void DatabaseComponentsTest::missingLibraryIsReportedWithItsFileName()
@@ -442,10 +443,25 @@ void DatabaseComponentsTest::nestedOpenRunsToItsEndOnce()
     QVERIFY(!unreachable.query->Active());
 }
 
-void DatabaseComponentsTest::transactionIsCommittedWhenDestroyed()
+void DatabaseComponentsTest::transactionEndsWhenDestroyed_data()
 {
+    QTest::addColumn<bool>("commitRefused");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("committed") << false << "1/0";
+    QTest::newRow("commit refused: rolled back") << true << "0/0";
+}
+
+void DatabaseComponentsTest::transactionEndsWhenDestroyed()
+{
+    QFETCH(bool, commitRefused);
+    QFETCH(QString, count);
     CatalogueFixture catalogue;
     catalogue.execute(QStringLiteral("CREATE TABLE T (V VARCHAR(10))"));
+    if (commitRefused) {
+        catalogue.execute(QStringLiteral("CREATE EXCEPTION NO_COMMIT 'no commit'"));
+        catalogue.execute(QStringLiteral("CREATE TRIGGER REFUSE ON TRANSACTION COMMIT AS BEGIN "
+                                         "IF (EXISTS(SELECT 1 FROM T)) THEN EXCEPTION NO_COMMIT; END"));
+    }
     {
         SongComponents components(catalogue.path());
         components.database->setConnected(true);
@@ -456,17 +472,23 @@ void DatabaseComponentsTest::transactionIsCommittedWhenDestroyed()
                                            components.transaction->handle(), 0,
                                            "INSERT INTO T VALUES ('kept')", 1, nullptr);
         library.check(status);
+        // The main window's order: the transaction goes before its database.
         delete components.transaction;
+        delete components.database;
     }
+    // The rows of T, and the attachments left behind besides the reader's.
+    catalogue.detach();
     SongComponents reader(catalogue.path());
     TIBQuery query(&reader.owner);
     query.setDatabase(reader.database);
-    query.SQL().Add(QStringLiteral("SELECT V FROM T"));
+    query.SQL().Add(QStringLiteral("SELECT (SELECT COUNT(*) FROM T) || '/' || (SELECT COUNT(*) FROM MON$ATTACHMENTS "
+                                   "WHERE MON$SYSTEM_FLAG = 0 AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION) N "
+                                   "FROM RDB$DATABASE"));
     TIBStringField field(&reader.owner);
-    field.setFieldName(QStringLiteral("V"));
+    field.setFieldName(QStringLiteral("N"));
     field.setDataSet(&query);
     query.Open();
-    QCOMPARE(field.AsString(), QStringLiteral("kept"));
+    QCOMPARE(field.AsString(), count);
 }
 
 QTEST_GUILESS_MAIN(DatabaseComponentsTest)
