@@ -70,8 +70,7 @@ void DataSetModel::queryCurrentRowChanged(int row)
 {
     if (m_query && m_query->ControlsDisabled())
         return;
-    m_markedRow = row < m_rows ? row : -1;
-    emit currentRowChanged(m_markedRow);
+    emit currentRowChanged(row < m_rows ? row : -1);
 }
 
 void DataSetModel::controlsDisabledChanged(bool disabled)
