@@ -4,7 +4,6 @@
 #include "platform/widgets/TLMDBrowseEdit.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTest>
 
@@ -61,16 +60,4 @@ void ConverterFixture::fillFolders()
 {
     window->EdOrigem->setText(origin());
     window->EdDestino->setText(destination());
-}
-
-QStringList ConverterFixture::tree(const QString &folder)
-{
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info = it.nextFileInfo();
-        entries.append(QDir(folder).relativeFilePath(info.filePath()) + (info.isDir() ? QStringLiteral("/") : QString()));
-    }
-    entries.sort();
-    return entries;
 }

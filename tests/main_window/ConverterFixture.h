@@ -4,6 +4,7 @@
 #include "main_window/TFrm_Converter.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/FolderTree.h"
 
 #include <QTemporaryDir>
 
@@ -29,9 +30,6 @@ public:
     // Builds the window as the program does and fills the folder boxes.
     TFrm_Converter &open();
     void fillFolders();
-
-    // What stands in a folder, as sorted relative paths; folders end with "/".
-    static QStringList tree(const QString &folder);
 
     CatalogueFixture catalogue;
     DialogRecorder dialogs;

@@ -117,8 +117,8 @@ void tst_ConvertAll::convert()
 
     window.SbAllClick(nullptr);
     QCOMPARE(fixture.dialogs.texts(), QStringList{converted(7)});
-    QCOMPARE(ConverterFixture::tree(fixture.origin()), originAfter);
-    QCOMPARE(ConverterFixture::tree(fixture.destination()), destinationAfter);
+    QCOMPARE(folderTree(fixture.origin()), originAfter);
+    QCOMPARE(folderTree(fixture.destination()), destinationAfter);
     QFile moved(fixture.destination() + (genre ? "/Samba" : "") + "/Intérprete 1 - Canção 1.mp3");
     QVERIFY(moved.open(QIODevice::ReadOnly));
     QCOMPARE(moved.readAll(), QByteArray("song 00000001.mp3"));
@@ -147,9 +147,9 @@ void tst_ConvertAll::failedSongsAreCounted()
     const QStringList texts = fixture.dialogs.texts();
     QCOMPARE(texts.size(), 3);   // the question, the failure of song 2, the closing message
     QCOMPARE(texts.last(), notConverted(2));
-    QCOMPARE(ConverterFixture::tree(fixture.destination()),
+    QCOMPARE(folderTree(fixture.destination()),
              (QStringList{"Rock", "Samba/", "Samba/Intérprete 1 - Canção 1.mp3", "Samba/Intérprete 4 - Canção 4.mp3"}));
-    QCOMPARE(ConverterFixture::tree(fixture.origin()), (QStringList{"00000001.mp3", "00000002.mp3"}));
+    QCOMPARE(folderTree(fixture.origin()), (QStringList{"00000001.mp3", "00000002.mp3"}));
 }
 
 void tst_ConvertAll::movedSongsAreGoneTheSecondTime()

@@ -86,7 +86,7 @@ void tst_ConvertSelected::messages()
     QCOMPARE(texts, messages);
     QCOMPARE(window.Progresso->Progress(), progress);
     if (messages == QStringList{success})
-        QCOMPARE(ConverterFixture::tree(fixture.destination()), QStringList{"Banda - Canção 1.ogg"});
+        QCOMPARE(folderTree(fixture.destination()), QStringList{"Banda - Canção 1.ogg"});
 }
 
 void tst_ConvertSelected::rowClickedInTheGrid()
@@ -105,8 +105,8 @@ void tst_ConvertSelected::rowClickedInTheGrid()
     QTest::mouseClick(window.DBGrid1->viewport(), Qt::LeftButton, {}, third.center());
     QTest::mouseClick(window.SbSelecionada, Qt::LeftButton);
     QCOMPARE(fixture.dialogs.texts(), QStringList{success});
-    QCOMPARE(ConverterFixture::tree(fixture.destination()), QStringList{"Banda - Canção 3.ogg"});
-    QCOMPARE(ConverterFixture::tree(fixture.origin()), (QStringList{"00000001.ogg", "00000003.ogg", "00000004.ogg"}));
+    QCOMPARE(folderTree(fixture.destination()), QStringList{"Banda - Canção 3.ogg"});
+    QCOMPARE(folderTree(fixture.origin()), (QStringList{"00000001.ogg", "00000003.ogg", "00000004.ogg"}));
 }
 
 void tst_ConvertSelected::progressAfterConvertAll_data()
@@ -144,7 +144,7 @@ void tst_ConvertSelected::progressAfterConvertAll()
     QCOMPARE(fixture.dialogs.texts(), QStringList{success});
     QCOMPARE(window.Progresso->Progress(), progress);
     QCOMPARE(window.Progresso->PercentDone(), percent);
-    QCOMPARE(ConverterFixture::tree(fixture.destination()).size(), 1);
+    QCOMPARE(folderTree(fixture.destination()).size(), 1);
 }
 
 void tst_ConvertSelected::failureComesBeforeTheBarMoves()
@@ -164,7 +164,7 @@ void tst_ConvertSelected::failureComesBeforeTheBarMoves()
     QCOMPARE(texts.last(), failure);
     QCOMPARE(progressWhileShown, (QList<int>{0, 0}));
     QCOMPARE(window.Progresso->Progress(), 100);
-    QCOMPARE(ConverterFixture::tree(fixture.origin()), QStringList{"00000001.ogg"});
+    QCOMPARE(folderTree(fixture.origin()), QStringList{"00000001.ogg"});
 }
 
 int main(int argc, char *argv[])

@@ -95,7 +95,7 @@ void tst_TitleFilter::convertAllTakesOnlyTheListed()
 
     window.SbAllClick(nullptr);
     QCOMPARE(fixture.dialogs.texts(), QStringList{"2 Músicas foram convertidas com sucesso!"});
-    QCOMPARE(ConverterFixture::tree(fixture.destination()),
+    QCOMPARE(folderTree(fixture.destination()),
              (QStringList{"Banda - 100% Samba.mp3", "Marcos Valle - Samba de Verão.mp3"}));
 }
 

@@ -2,6 +2,7 @@
 #include "transfer/SongTransferStep.h"
 
 #include "platform/runtime/Exceptions.h"
+#include "tests/support/FolderTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,24 +39,6 @@ void writeFile(const QString &path, const QByteArray &bytes = "song")
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     file.write(bytes);
-}
-
-// Everything below a folder, as relative paths, folders marked with a trailing "/".
-QStringList tree(const QString &root)
-{
-    QStringList entries;
-    const QDir dir(root);
-    const QFileInfoList infos = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    for (const QFileInfo &info : infos) {
-        if (info.isDir()) {
-            entries.append(info.fileName() + QLatin1Char('/'));
-            for (const QString &inner : tree(info.filePath()))
-                entries.append(info.fileName() + QLatin1Char('/') + inner);
-        } else {
-            entries.append(info.fileName());
-        }
-    }
-    return entries;
 }
 
 // The real copy or move of the file, failing as the file system does.
@@ -183,8 +166,8 @@ void tst_SongTransferStep::step()
     inputs.row = row;
     QString subfolderPart;
     QCOMPARE(int(runSongTransferStep(inputs, subfolderPart, plainFileOperation)), outcome);
-    QCOMPARE(tree(origin), originAfter);
-    QCOMPARE(tree(destination), destinationAfter);
+    QCOMPARE(folderTree(origin), originAfter);
+    QCOMPARE(folderTree(destination), destinationAfter);
 }
 
 void tst_SongTransferStep::subfolderPartCarriesOver()
