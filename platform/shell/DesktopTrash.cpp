@@ -1,5 +1,7 @@
 #include "platform/shell/DesktopTrash.h"
 
+#include "platform/shell/RenameWithoutReplacing.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <QUrl>
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,12 +129,12 @@ int moveToDesktopTrash(const QString &path, TrashedFile &trashed)
             return writeError;
         }
         const QString filePath = trash.folder + QStringLiteral("/files/") + name;
-        if (::renameat2(AT_FDCWD, QFile::encodeName(absolutePath).constData(), AT_FDCWD,
-                        QFile::encodeName(filePath).constData(), RENAME_NOREPLACE) == 0) {
+        const int error = renameWithoutReplacing(AT_FDCWD, QFile::encodeName(absolutePath).constData(), AT_FDCWD,
+                                                 QFile::encodeName(filePath).constData());
+        if (error == 0) {
             trashed = {filePath, infoPath};
             return 0;
         }
-        const int error = errno;
         ::unlink(info.constData());
         if (error != EEXIST)
             return error;
@@ -143,9 +144,9 @@ int moveToDesktopTrash(const QString &path, TrashedFile &trashed)
 
 int restoreFromDesktopTrash(const TrashedFile &trashed, const QString &path)
 {
-    if (::renameat2(AT_FDCWD, QFile::encodeName(trashed.file).constData(), AT_FDCWD,
-                    QFile::encodeName(path).constData(), RENAME_NOREPLACE) < 0)
-        return errno;
+    if (const int error = renameWithoutReplacing(AT_FDCWD, QFile::encodeName(trashed.file).constData(), AT_FDCWD,
+                                                 QFile::encodeName(path).constData()))
+        return error;
     ::unlink(QFile::encodeName(trashed.info).constData());
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/shell/FileOperationDialogs.h"
 #include "platform/shell/FileOperationHooks.h"
 #include "platform/shell/FileOperationProgress.h"
+#include "platform/shell/RenameWithoutReplacing.h"
 #include "platform/shell/StagedCopy.h"
 #include "platform/shell/UniqueFd.h"
 
@@ -184,18 +185,11 @@ Result Operation::move()
         if (const int error = trashTarget())
             return trashFailure(m_target, error);
     }
-    if (::renameat2(AT_FDCWD, m_sourcePath.constData(), m_folder.get(), m_targetName.constData(),
-                    RENAME_NOREPLACE) == 0)
-        return {};
-    const int error = errno;
+    const int error = renameWithoutReplacing(AT_FDCWD, m_sourcePath.constData(), m_folder.get(),
+                                             m_targetName.constData());
     if (error == EXDEV)   // one device mounted twice
         return copy(true);
-    if (error != EINVAL && error != ENOSYS)
-        return systemFailure(error);
-    // No RENAME_NOREPLACE here: a hard link refuses an existing name just as well.
-    if (::linkat(AT_FDCWD, m_sourcePath.constData(), m_folder.get(), m_targetName.constData(), 0) < 0)
-        return systemFailure(errno);
-    return removeSource();
+    return error == 0 ? Result{} : systemFailure(error);
 }
 
 Result Operation::removeSource()

@@ -1,9 +1,10 @@
 #include "platform/shell/StagedCopy.h"
 
+#include "platform/shell/RenameWithoutReplacing.h"
+
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <unistd.h>
@@ -151,15 +152,7 @@ int StagedCopy::link(const QByteArray &name)
         return ::linkat(AT_FDCWD, procPath.constData(), m_folderFd, name.constData(), AT_SYMLINK_FOLLOW) < 0
                    ? errno : 0;
     }
-    if (::renameat2(m_folderFd, m_hiddenName.constData(), m_folderFd, name.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // No RENAME_NOREPLACE on this file system: a hard link refuses an existing name just as well.
-    if (::linkat(m_folderFd, m_hiddenName.constData(), m_folderFd, name.constData(), 0) < 0)
-        return errno;
-    ::unlinkat(m_folderFd, m_hiddenName.constData(), 0);
-    return 0;
+    return renameWithoutReplacing(m_folderFd, m_hiddenName.constData(), m_folderFd, name.constData());
 }
 
 int StagedCopy::place(const QByteArray &name)

@@ -1,5 +1,4 @@
-#include "platform/shell/FileOperation.h"
-#include "platform/shell/FileOperationHooks.h"
+#include "tests/shell/ShellTestFiles.h"
 #include "tests/support/DialogRecorder.h"
 
 #include <QDir>
@@ -8,7 +7,6 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,45 +19,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <optional>
-
-Q_DECLARE_METATYPE(FileOperationKind)
-Q_DECLARE_METATYPE(FileOperationOutcome)
 
 namespace {
 
 const QString title = QStringLiteral("Kadrumel.exe");
-
-QByteArray randomBytes(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(size);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char(generator.generate());
-    return bytes;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-std::optional<QByteArray> contents(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
-// Every name in a folder, hidden ones included: a leftover temporary file shows up here.
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 dev_t deviceOf(const QString &path)
 {
@@ -118,13 +81,6 @@ struct TopTrashGuard
     }
     QString folder;
     bool existed;
-};
-
-struct HooksScope
-{
-    explicit HooksScope(FileOperationHooks hooks) : previous(setFileOperationHooks(std::move(hooks))) {}
-    ~HooksScope() { setFileOperationHooks(previous); }
-    FileOperationHooks previous;
 };
 
 } // namespace

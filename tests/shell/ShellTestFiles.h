@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/shell/FileOperation.h"
+#include "platform/shell/FileOperationHooks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(FileOperationKind)
+Q_DECLARE_METATYPE(FileOperationOutcome)
+
+inline QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(size);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(generator.generate());
+    return bytes;
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+inline std::optional<QByteArray> contents(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// Every name in a folder, hidden ones included: a leftover temporary file shows up here.
+inline QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+struct HooksScope
+{
+    explicit HooksScope(FileOperationHooks hooks) : previous(setFileOperationHooks(std::move(hooks))) {}
+    ~HooksScope() { setFileOperationHooks(previous); }
+    FileOperationHooks previous;
+};
