@@ -1,8 +1,7 @@
 #include "platform/shell/StagedCopy.h"
 
 #include "platform/shell/RenameWithoutReplacing.h"
-
-#include <QRandomGenerator>
+#include "platform/shell/TemporaryFileNames.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -54,9 +53,9 @@ int StagedCopy::create()
 
 int StagedCopy::createHidden()
 {
+    removeAbandonedTemporaryFiles(m_folderFd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = ".kadrumel-" + QByteArray::number(QRandomGenerator::global()->generate(), 16)
-                              + ".part";
+        const QByteArray name = temporaryFileName();
         int fd;
         do
             fd = ::openat(m_folderFd, name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);

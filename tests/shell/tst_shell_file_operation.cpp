@@ -1,10 +1,10 @@
+#include "tests/shell/CopyHelper.h"
 #include "tests/shell/ShellTestFiles.h"
 #include "tests/support/DialogRecorder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStorageInfo>
@@ -643,13 +643,9 @@ void tst_ShellFileOperation::killedMidCopy()
     writeFile(source, bytes);
     const QString target = folder + QStringLiteral("/x.mp3");
 
-    QProcess helper;
-    helper.start(QStringLiteral(COPY_HELPER), {kind, source, target});
-    QVERIFY2(helper.waitForReadyRead(30000), qPrintable(helper.errorString()));
-    QCOMPARE(helper.readAll(), QByteArray("c"));   // one chunk of eight written
-    helper.kill();
-    QVERIFY(helper.waitForFinished(30000));
-    QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+    killCopyHelperMidFile(kind, source, target);   // one chunk of eight written
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(!QFileInfo::exists(target));
     QCOMPARE(contents(source), bytes);

@@ -1,3 +1,4 @@
+#include "tests/shell/CopyHelper.h"
 #include "tests/shell/MountedDiskImage.h"
 #include "tests/shell/ShellTestFiles.h"
 #include "tests/support/DialogRecorder.h"
@@ -6,9 +7,52 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(MountedDiskImage::Kind)
+
+namespace {
+
+void addDiskRows()
+{
+    QTest::addColumn<MountedDiskImage::Kind>("disk");
+    QTest::newRow("exFAT") << MountedDiskImage::Kind::ExFat;
+    QTest::newRow("NTFS") << MountedDiskImage::Kind::Ntfs;
+}
+
+QString bootId()
+{
+    QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll().trimmed()).remove(QLatin1Char('-'));
+}
+
+// A stick with a destination folder on it, and a local folder for the songs.
+struct StickFolders
+{
+    explicit StickFolders(MountedDiskImage::Kind kind)
+        : stick(kind), destination(stick.path() + QStringLiteral("/destino")),
+          made(stick.mounted() && local.isValid() && QDir().mkpath(destination))
+    {
+    }
+    MountedDiskImage stick;
+    QTemporaryDir local;
+    QString destination;
+    bool made;
+};
+
+pid_t finishedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+} // namespace
 
 // Copies and moves to and from the file systems of USB sticks, which lack O_TMPFILE,
 // RENAME_NOREPLACE and, on exFAT, hard links.
@@ -20,6 +64,9 @@ private slots:
     void initTestCase();
     void copyAndMove_data();
     void copyAndMove();
+    void killedCopyLeavesNoLeftover_data();
+    void killedCopyLeavesNoLeftover();
+    void onlyAbandonedTemporaryFilesRemoved();
 
 private:
     QTemporaryDir m_home;
@@ -95,6 +142,81 @@ void tst_ShellRemovableMedia::copyAndMove()
         const QString trash = stick.path() + QStringLiteral("/.Trash-") + QString::number(::getuid());
         QCOMPARE(contents(trash + QStringLiteral("/files/Intérprete - Título.mp3")), QByteArray("old song"));
     }
+}
+
+void tst_ShellRemovableMedia::killedCopyLeavesNoLeftover_data()
+{
+    addDiskRows();
+}
+
+// A killed copy leaves its hidden file on a disk without O_TMPFILE; the next run that writes
+// into that folder takes it away.
+void tst_ShellRemovableMedia::killedCopyLeavesNoLeftover()
+{
+    QFETCH(MountedDiskImage::Kind, disk);
+
+    const StickFolders folders(disk);
+    if (!folders.stick.mounted())
+        QSKIP(qPrintable(folders.stick.skipReason()));
+    QVERIFY(folders.made);
+    const QTemporaryDir &local = folders.local;
+    const QString &destination = folders.destination;
+    const QString first = local.filePath(QStringLiteral("00000001.mp3"));
+    const QString second = local.filePath(QStringLiteral("00000002.mp3"));
+    writeFile(first, randomBytes(4 << 20));
+    writeFile(second, "second song");
+
+    killCopyHelperMidFile(QStringLiteral("copy"), first, destination + QStringLiteral("/Banda - Primeira.mp3"));
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList left = entries(destination);
+    QCOMPARE(left.size(), 1);
+    QVERIFY2(left.first().startsWith(QLatin1String(".kadrumel-")) && left.first().endsWith(QLatin1String(".part")),
+             qPrintable(left.first()));
+
+    QVERIFY(runCopyHelper(QStringLiteral("copy"), second, destination + QStringLiteral("/Banda - Segunda.mp3")));
+    QCOMPARE(entries(destination), QStringList{QStringLiteral("Banda - Segunda.mp3")});
+    QCOMPARE(contents(destination + QStringLiteral("/Banda - Segunda.mp3")), QByteArray("second song"));
+}
+
+// Only hidden files of the layer's own pattern whose writer is gone go; a running copy's file
+// and every other name stay.
+void tst_ShellRemovableMedia::onlyAbandonedTemporaryFilesRemoved()
+{
+    const QString boot = bootId();
+    if (boot.size() != 32)
+        QSKIP("no boot id in /proc here");
+    const StickFolders folders(MountedDiskImage::Kind::ExFat);
+    if (!folders.stick.mounted())
+        QSKIP(qPrintable(folders.stick.skipReason()));
+    QVERIFY(folders.made);
+    const QTemporaryDir &local = folders.local;
+    const QString &destination = folders.destination;
+
+    const auto temporary = [](const QString &writerBoot, pid_t pid) {
+        return QStringLiteral(".kadrumel-%1-%2-5eed.part").arg(writerBoot).arg(pid);
+    };
+    const QString otherBoot(32, QLatin1Char('0'));
+    const QMap<QString, bool> planted{
+        {temporary(otherBoot, ::getpid()), false},           // another boot
+        {temporary(boot, finishedProcessId()), false},       // a process that has ended
+        {temporary(boot, ::getpid()), true},                 // a running copy (this test)
+        {QStringLiteral(".kadrumel-5eed.part"), true},       // no writer to judge by
+        {QStringLiteral(".kadrumel-%1-%2-5eed.mp3").arg(boot).arg(finishedProcessId()), true},
+        {QStringLiteral("Banda - Canção.part"), true},
+    };
+    QStringList kept{QStringLiteral("Banda - Nova.mp3")};
+    for (auto it = planted.cbegin(); it != planted.cend(); ++it) {
+        writeFile(destination + QLatin1Char('/') + it.key(), "partial");
+        if (it.value())
+            kept.append(it.key());
+    }
+    kept.sort();
+
+    const QString source = local.filePath(QStringLiteral("00000003.mp3"));
+    writeFile(source, "song");
+    QVERIFY(runCopyHelper(QStringLiteral("copy"), source, destination + QStringLiteral("/Banda - Nova.mp3")));
+    QCOMPARE(entries(destination), kept);
 }
 
 QTEST_MAIN(tst_ShellRemovableMedia)
