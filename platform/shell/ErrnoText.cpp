@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-QString errnoText(int error)
+QString errnoText(int error, Disk disk)
 {
     switch (error) {
     case ENOENT: return QStringLiteral("Arquivo ou pasta não encontrado.");
@@ -13,7 +13,9 @@ QString errnoText(int error)
     case EDQUOT: return QStringLiteral("A cota de disco do usuário foi excedida.");
     case EFBIG: return QStringLiteral("O arquivo é grande demais para o destino.");
     case ENAMETOOLONG: return QStringLiteral("O nome do arquivo ou do caminho é longo demais.");
-    case EROFS: return QStringLiteral("O disco de destino é somente leitura.");
+    case EROFS:
+        return disk == Disk::Origin ? QStringLiteral("O disco de origem é somente leitura.")
+                                    : QStringLiteral("O disco de destino é somente leitura.");
     case EEXIST: return QStringLiteral("Já existe um arquivo com esse nome.");
     case EISDIR: return QStringLiteral("O nome indica uma pasta, não um arquivo.");
     case ENOTDIR: return QStringLiteral("Uma parte do caminho não é uma pasta.");

@@ -33,9 +33,15 @@ Result failure(const QString &reason)
     return {FileOperationOutcome::Failed, reason};
 }
 
-Result systemFailure(int error)
+// Failures of calls on the source's path, and on the target's.
+Result originFailure(int error)
 {
-    return failure(errnoText(error));
+    return failure(errnoText(error, Disk::Origin));
+}
+
+Result destinationFailure(int error)
+{
+    return failure(errnoText(error, Disk::Destination));
 }
 
 UniqueFd openRetrying(const char *path, int flags)
@@ -104,27 +110,29 @@ Result Operation::perform()
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : m_targetPath.left(slash);
     m_targetName = m_targetPath.mid(slash + 1);
     if (m_targetName.isEmpty())
-        return systemFailure(EISDIR);
+        return destinationFailure(EISDIR);
 
     // A move takes a symbolic link as it is; a copy copies what it points to.
     const int statFlags = m_kind == FileOperationKind::Move ? AT_SYMLINK_NOFOLLOW : 0;
     if (::fstatat(AT_FDCWD, m_sourcePath.constData(), &m_sourceStat, statFlags) < 0)
-        return systemFailure(errno);
+        return originFailure(errno);
     if (S_ISDIR(m_sourceStat.st_mode))
-        return systemFailure(EISDIR);
+        return originFailure(EISDIR);
 
     if (m_kind == FileOperationKind::Move) {
-        // The common case costs one call; the others are sorted out below.
+        // The common case costs one call; the others are sorted out below. A rename works
+        // within one disk: when that disk is read-only, it is named as the origin, which a
+        // move has to change.
         if (::renameat2(AT_FDCWD, m_sourcePath.constData(), AT_FDCWD, m_targetPath.constData(),
                         RENAME_NOREPLACE) == 0)
             return {};
         if (errno != EEXIST && errno != EXDEV && errno != EINVAL && errno != ENOSYS)
-            return systemFailure(errno);
+            return originFailure(errno);
     }
 
     m_folder = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY);
     if (!m_folder.isValid())
-        return systemFailure(errno);
+        return destinationFailure(errno);
 
     Result checked = checkTarget();
     if (checked.outcome != FileOperationOutcome::Done)
@@ -136,7 +144,7 @@ Result Operation::checkTarget()
 {
     struct stat existing;
     if (::fstatat(m_folder.get(), m_targetName.constData(), &existing, AT_SYMLINK_NOFOLLOW) < 0)
-        return errno == ENOENT ? Result{} : systemFailure(errno);
+        return errno == ENOENT ? Result{} : destinationFailure(errno);
     // Replacing a file by itself, or by a link that points to it, would trash the only copy.
     const auto sameFile = [&existing](const struct stat &st) {
         return existing.st_dev == st.st_dev && existing.st_ino == st.st_ino;
@@ -146,7 +154,7 @@ Result Operation::checkTarget()
     if (sameFile(m_sourceStat) || (isLink && sameFile(pointee)))
         return failure(QStringLiteral("A origem e o destino são o mesmo arquivo."));
     if (S_ISDIR(existing.st_mode))
-        return systemFailure(EISDIR);
+        return destinationFailure(EISDIR);
     switch (askReplace(m_target, m_parent)) {
     case ReplaceAnswer::Replace:
         m_replace = true;
@@ -172,7 +180,7 @@ int Operation::trashTarget()
 Result trashFailure(const QString &target, int error)
 {
     return failure(QStringLiteral("O arquivo existente \"%1\" não pôde ir para a lixeira, "
-                                  "por isso não foi substituído.\n\n").arg(target) + errnoText(error));
+                                  "por isso não foi substituído.\n\n").arg(target) + errnoText(error, Disk::Destination));
 }
 
 Result Operation::move()
@@ -189,7 +197,7 @@ Result Operation::move()
                                              m_targetName.constData());
     if (error == EXDEV)   // one device mounted twice
         return copy(true);
-    return error == 0 ? Result{} : systemFailure(error);
+    return error == 0 ? Result{} : originFailure(error);
 }
 
 Result Operation::removeSource()
@@ -199,7 +207,7 @@ Result Operation::removeSource()
     // The source stays, so take the new file back: a failed move must not leave two copies.
     const int error = errno;
     ::unlinkat(m_folder.get(), m_targetName.constData(), 0);
-    return systemFailure(error);
+    return originFailure(error);
 }
 
 Result Operation::copy(bool moving)
@@ -208,22 +216,22 @@ Result Operation::copy(bool moving)
         // Find out before copying a whole file that its source could not be removed afterwards.
         const QByteArray sourceFolder = QFile::encodeName(QFileInfo(m_source).absolutePath());
         if (::faccessat(AT_FDCWD, sourceFolder.constData(), W_OK, AT_EACCESS) < 0)
-            return systemFailure(errno);
+            return originFailure(errno);
     }
 
     // O_NONBLOCK: a FIFO swapped in for the file must not hang the program.
     UniqueFd source = openRetrying(m_sourcePath.constData(), O_RDONLY | O_NONBLOCK);
     if (!source.isValid())
-        return systemFailure(errno);
+        return originFailure(errno);
     struct stat sourceStat;
     if (::fstat(source.get(), &sourceStat) < 0)
-        return systemFailure(errno);
+        return originFailure(errno);
     if (!S_ISREG(sourceStat.st_mode))
-        return systemFailure(S_ISDIR(sourceStat.st_mode) ? EISDIR : EINVAL);
+        return originFailure(S_ISDIR(sourceStat.st_mode) ? EISDIR : EINVAL);
 
     StagedCopy staged(m_folder.get());
     if (const int error = staged.create())
-        return systemFailure(error);
+        return destinationFailure(error);
     {
         const QString name = QFileInfo(m_source).fileName();
         FileOperationProgress progress(
@@ -235,7 +243,7 @@ Result Operation::copy(bool moving)
         for (;;) {
             qint64 copied = 0;
             if (const int error = staged.copyChunk(source.get(), chunk, copied))
-                return systemFailure(error);
+                return destinationFailure(error);
             if (copied == 0)
                 break;
             done += copied;
@@ -244,21 +252,21 @@ Result Operation::copy(bool moving)
         }
     }
     if (const int error = staged.finish(sourceStat))
-        return systemFailure(error);
+        return destinationFailure(error);
 
     if (m_replace) {
         if (const int error = trashTarget())
             return trashFailure(m_target, error);
     }
     if (const int error = staged.place(m_targetName))
-        return systemFailure(error);
+        return destinationFailure(error);
     if (!moving)
         return {};
     // The new name must be on disk before the source may go.
     const int error = fsyncRetrying(m_folder.get());
     if (error != 0 && error != EINVAL) {
         ::unlinkat(m_folder.get(), m_targetName.constData(), 0);
-        return systemFailure(error);
+        return destinationFailure(error);
     }
     return removeSource();
 }

@@ -67,6 +67,8 @@ private slots:
     void killedCopyLeavesNoLeftover_data();
     void killedCopyLeavesNoLeftover();
     void onlyAbandonedTemporaryFilesRemoved();
+    void readOnlyDisk_data();
+    void readOnlyDisk();
 
 private:
     QTemporaryDir m_home;
@@ -217,6 +219,61 @@ void tst_ShellRemovableMedia::onlyAbandonedTemporaryFilesRemoved()
     writeFile(source, "song");
     QVERIFY(runCopyHelper(QStringLiteral("copy"), source, destination + QStringLiteral("/Banda - Nova.mp3")));
     QCOMPARE(entries(destination), kept);
+}
+
+void tst_ShellRemovableMedia::readOnlyDisk_data()
+{
+    QTest::addColumn<FileOperationKind>("kind");
+    QTest::addColumn<bool>("sourceOnDisk");
+    QTest::addColumn<bool>("targetOnDisk");
+    QTest::addColumn<QString>("reason");   // empty: done
+
+    const auto copy = FileOperationKind::Copy;
+    const auto move = FileOperationKind::Move;
+    const QString origin = QStringLiteral("O disco de origem é somente leitura.");
+    const QString destination = QStringLiteral("O disco de destino é somente leitura.");
+    QTest::newRow("copy off the disk") << copy << true << false << QString();
+    QTest::newRow("move off the disk") << move << true << false << origin;
+    QTest::newRow("move within the disk") << move << true << true << origin;
+    QTest::newRow("copy onto the disk") << copy << false << true << destination;
+    QTest::newRow("move onto the disk") << move << false << true << destination;
+}
+
+// A stick with its lock switch on: the error box says which of the two disks cannot be written.
+void tst_ShellRemovableMedia::readOnlyDisk()
+{
+    QFETCH(FileOperationKind, kind);
+    QFETCH(bool, sourceOnDisk);
+    QFETCH(bool, targetOnDisk);
+    QFETCH(QString, reason);
+
+    MountedDiskImage stick(MountedDiskImage::Kind::ExFat);
+    if (!stick.mounted())
+        QSKIP(qPrintable(stick.skipReason()));
+    QTemporaryDir local;
+    QVERIFY(local.isValid());
+    const QString origin = (sourceOnDisk ? stick.path() : local.path()) + QStringLiteral("/origem");
+    const QString destination = (targetOnDisk ? stick.path() : local.path()) + QStringLiteral("/destino");
+    QVERIFY(QDir().mkpath(origin));
+    QVERIFY(QDir().mkpath(destination));
+    const QString source = origin + QStringLiteral("/00000042.mp3");
+    writeFile(source, "song");
+    QVERIFY2(stick.remountReadOnly(), qPrintable(stick.skipReason()));
+
+    DialogRecorder dialogs;
+    const QString target = destination + QStringLiteral("/Banda - Canção.mp3");
+    const FileOperationOutcome outcome = runFileOperation(kind, source, target, nullptr);
+
+    QCOMPARE(contents(source), QByteArray("song"));
+    if (reason.isEmpty()) {
+        QCOMPARE(outcome, FileOperationOutcome::Done);
+        QCOMPARE(contents(target), QByteArray("song"));
+        return;
+    }
+    QCOMPARE(outcome, FileOperationOutcome::Failed);
+    QCOMPARE(dialogs.shown.size(), 1);
+    QVERIFY2(dialogs.shown.first().text.endsWith(reason), qPrintable(dialogs.shown.first().text));
+    QCOMPARE(entries(destination), QStringList());
 }
 
 QTEST_MAIN(tst_ShellRemovableMedia)
