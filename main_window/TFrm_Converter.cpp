@@ -135,7 +135,7 @@ void TFrm_Converter::FormCreate(QObject *)
     TStringList lines;
     DB_Lirvak->setConnected(false);
     if (QFileInfo(m_settingsFile).isFile()) {
-        lines.LoadFromFile(m_settingsFile);
+        lines.LoadFromFile(m_settingsFile, 1);   // only its first line names the catalogue
         DB_Lirvak->setDatabaseName(Trim(lines.Strings(0)));
     }
     try {

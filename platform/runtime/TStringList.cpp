@@ -4,14 +4,6 @@
 
 #include <QFile>
 
-void TStringList::LoadFromFile(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(fileName));
-    SetText(file.readAll());
-}
-
 namespace {
 
 // Byte for byte: a byte-order mark is text like any other, and Qt's decoder would drop it.
@@ -23,7 +15,42 @@ QString decodeLine(QByteArrayView bytes)
     return QString::fromUtf8(bytes);
 }
 
+constexpr qint64 kChunk = 64 * 1024;
+
+// The file's bytes up to the end of its first lineLimit lines, its first zero byte or its end,
+// whichever comes first; the chunk that holds that point is kept whole.
+QByteArray readLines(QFile &file, int lineLimit)
+{
+    QByteArray bytes;
+    int lineEnds = 0;
+    for (;;) {
+        const QByteArray chunk = file.read(kChunk);
+        if (chunk.isEmpty())
+            return bytes;
+        const qsizetype from = bytes.size();
+        bytes += chunk;
+        for (qsizetype i = from; i < bytes.size(); ++i) {
+            const char c = bytes.at(i);
+            if (c == '\0')
+                return bytes;
+            const bool secondHalfOfCrLf = c == '\n' && i > 0 && bytes.at(i - 1) == '\r';
+            if ((c == '\r' || c == '\n') && !secondHalfOfCrLf && ++lineEnds >= lineLimit)
+                return bytes;
+        }
+    }
+}
+
 } // namespace
+
+void TStringList::LoadFromFile(const QString &fileName, int lineLimit)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(fileName));
+    SetText(readLines(file, lineLimit));
+    if (m_lines.size() > lineLimit)
+        m_lines.resize(lineLimit);
+}
 
 void TStringList::SetText(const QByteArray &bytes)
 {

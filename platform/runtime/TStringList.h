@@ -8,7 +8,9 @@
 class TStringList
 {
 public:
-    void LoadFromFile(const QString &fileName);
+    // Reads no further into the file than its first lineLimit lines need; later lines are left
+    // out of the list.
+    void LoadFromFile(const QString &fileName, int lineLimit);
     void SetText(const QByteArray &text);
 
     int Count() const { return int(m_lines.size()); }

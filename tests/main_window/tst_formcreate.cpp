@@ -22,6 +22,7 @@ class tst_FormCreate : public QObject
 private slots:
     void settingsFile_data();
     void settingsFile();
+    void onlyTheFirstLineIsRead();
     void unreadableSettingsFile();
     void catalogueWithoutGenreTable();
     void songList();
@@ -42,6 +43,11 @@ void tst_FormCreate::settingsFile_data()
     QTest::newRow("LF") << QByteArray("DB\nother") << "DB" << none << true;
     QTest::newRow("CR") << QByteArray("DB\rother") << "DB" << none << true;
     QTest::newRow("no line end") << QByteArray("DB") << "DB" << none << true;
+    // The file is read in chunks of 64 KiB; the CR LF pair lies across the first two.
+    QTest::newRow("CR LF across a read chunk") << "DB" + QByteArray(65536 - 3, ' ') + "\r\nother" << "DB" << none
+                                               << true;
+    QTest::newRow("long first line") << QByteArray(100000, ' ') + "DB" + QByteArray(100000, '\t') + "\n" << "DB"
+                                     << none << true;
     QTest::newRow("blanks and tabs around") << QByteArray(" \t DB \t\r\n") << "DB" << none << true;
     QTest::newRow("zero byte ends the text") << QByteArray("DB\0garbage\nmore", 16) << "DB" << none << true;
     QTest::newRow("blank first line, good second") << QByteArray(" \t\nDB\n") << "" << QStringList{connectFailed}
@@ -84,6 +90,22 @@ void tst_FormCreate::settingsFile()
     while (model->canFetchMore(QModelIndex()))
         model->fetchMore(QModelIndex());
     QCOMPARE(model->rowCount(), connected ? 2 : 0);
+}
+
+void tst_FormCreate::onlyTheFirstLineIsRead()
+{
+    ConverterFixture fixture;
+    fixture.createCatalogue({{"00000001", "Águas de Março", "Elis Regina", "mp3", 1}});
+    fixture.writeSettings(fixture.catalogue.path().toUtf8() + "\n");
+    // A terabyte after the first line, sparse: a start-up that read it all would never come up.
+    QFile settings(fixture.settingsFile());
+    if (!settings.resize(qint64(1) << 40))
+        QSKIP("The temporary folder's file system takes no sparse file of a terabyte");
+
+    TFrm_Converter &window = fixture.open();
+    QVERIFY(fixture.dialogs.shown.isEmpty());
+    QCOMPARE(window.DB_Lirvak->DatabaseName(), fixture.catalogue.path());
+    QVERIFY(window.Q_Musicas->Active());
 }
 
 void tst_FormCreate::unreadableSettingsFile()
