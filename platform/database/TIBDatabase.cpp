@@ -5,6 +5,8 @@
 #include "platform/database/TIBTransaction.h"
 #include "platform/runtime/Exceptions.h"
 
+#include <limits>
+
 namespace {
 
 void appendItem(QByteArray &request, char tag, const QByteArray &value)
@@ -104,6 +106,10 @@ void TIBDatabase::connect()
     if (m_databaseName.isEmpty())
         throw EIBClientError(QStringLiteral("Database name is missing"));
     const QByteArray name = m_databaseName.toUtf8();
+    // The attach takes the name's length as a 16-bit number: a longer name would reach the
+    // library cut, and might open another database.
+    if (name.size() > std::numeric_limits<short>::max())
+        throw EIBClientError(QStringLiteral("Database name is too long"));
     const QByteArray request = attachRequest();
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = 0;

@@ -87,6 +87,13 @@ void DatabaseComponentsTest::connectRules_data()
     QTest::newRow("no such file") << QStringLiteral("/nonexistent/folder/none.fdb")
                                   << "EIBInterBaseError" << "";
     QTest::newRow("byte-order mark") << QStringLiteral("\uFEFF%1") << "EIBInterBaseError" << "";
+    // A length that would wrap at 16 bits must not leave the real path alone in the name.
+    QTest::newRow("real path and 65,536 more") << QStringLiteral("%1") + QString(65536, u'x')
+                                               << "EIBClientError" << "Database name is too long";
+    QTest::newRow("real path and 40,000 more") << QStringLiteral("%1") + QString(40000, u'x')
+                                               << "EIBClientError" << "Database name is too long";
+    QTest::newRow("longest name the attach takes") << QStringLiteral("/") + QString(32766, u'x')
+                                                   << "EIBInterBaseError" << "";
 }
 
 void DatabaseComponentsTest::connectRules()

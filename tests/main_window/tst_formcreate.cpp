@@ -57,6 +57,8 @@ void tst_FormCreate::settingsFile_data()
                                            << QStringList{connectFailed} << false;
     QTest::newRow("names no database") << QByteArray("/nonexistent/catalogue.gdb") << "/nonexistent/catalogue.gdb"
                                        << QStringList{connectFailed} << false;
+    QTest::newRow("name too long for the attach") << "DB" + QByteArray(65536, 'x') << "DB" + QString(65536, u'x')
+                                                  << QStringList{connectFailed} << false;
     QTest::newRow("empty file") << QByteArray("") << "DB" << QStringList{"List index out of bounds (0)"} << false;
     QTest::newRow("zero byte first") << QByteArray("\0DB", 3) << "DB" << QStringList{"List index out of bounds (0)"}
                                      << false;
