@@ -4,6 +4,7 @@
 #include "platform/database/TIBQuery.h"
 #include "platform/database/TIBStringField.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/widgets/TApplication.h"
 
 DataSetModel::DataSetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -136,9 +137,13 @@ void DataSetModel::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
-    // The error itself goes on to the default error box.
+    // The view calls this from its own event code (scrolling, keys, its layout timer), which
+    // an exception must not unwind: the error waits for the default error box until the event
+    // has been delivered, and the fetch is not tried again before the next open.
     m_fetchFailed = true;
-    m_query->FetchMore(kFetchBatch);
-    m_fetchFailed = false;
+    TApplication::runHandler([this] {
+        m_query->FetchMore(kFetchBatch);
+        m_fetchFailed = false;
+    });
     takeNewRows();
 }

@@ -52,5 +52,5 @@ private:
     QPointer<TIBQuery> m_query;
     QList<Column> m_columns;
     int m_rows = 0;
-    bool m_fetchFailed = false;   // a failed fetch is not retried by the view until the next open
+    bool m_fetchFailed = false;
 };
