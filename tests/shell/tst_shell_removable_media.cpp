@@ -29,16 +29,18 @@ QString bootId()
     return QString::fromLatin1(file.readAll().trimmed()).remove(QLatin1Char('-'));
 }
 
-// A stick with a destination folder on it, and a local folder for the songs.
+// A stick and a local folder, with the origin and the destination folder each on one of them.
 struct StickFolders
 {
-    explicit StickFolders(MountedDiskImage::Kind kind)
-        : stick(kind), destination(stick.path() + QStringLiteral("/destino")),
-          made(stick.mounted() && local.isValid() && QDir().mkpath(destination))
+    StickFolders(MountedDiskImage::Kind kind, bool originOnStick, bool destinationOnStick)
+        : stick(kind), origin((originOnStick ? stick.path() : local.path()) + QStringLiteral("/origem")),
+          destination((destinationOnStick ? stick.path() : local.path()) + QStringLiteral("/destino")),
+          made(stick.mounted() && local.isValid() && QDir().mkpath(origin) && QDir().mkpath(destination))
     {
     }
     MountedDiskImage stick;
     QTemporaryDir local;
+    QString origin;
     QString destination;
     bool made;
 };
@@ -112,15 +114,13 @@ void tst_ShellRemovableMedia::copyAndMove()
     QFETCH(bool, targetOnDisk);
     QFETCH(bool, replace);
 
-    const MountedDiskImage stick(disk);
-    if (!stick.mounted())
-        QSKIP(qPrintable(stick.skipReason()));
-    QTemporaryDir local;
-    QVERIFY(local.isValid());
-    const QString origin = (sourceOnDisk ? stick.path() : local.path()) + QStringLiteral("/origem");
-    const QString destination = (targetOnDisk ? stick.path() : local.path()) + QStringLiteral("/destino");
-    QVERIFY(QDir().mkpath(origin));
-    QVERIFY(QDir().mkpath(destination));
+    const StickFolders folders(disk, sourceOnDisk, targetOnDisk);
+    if (!folders.stick.mounted())
+        QSKIP(qPrintable(folders.stick.skipReason()));
+    QVERIFY(folders.made);
+    const QString &origin = folders.origin;
+    const QString &destination = folders.destination;
+    const MountedDiskImage &stick = folders.stick;
     const QString source = origin + QStringLiteral("/00000042.mp3");
     const QString target = destination + QStringLiteral("/Intérprete - Título.mp3");
     const QByteArray bytes = randomBytes(3 << 20);
@@ -157,14 +157,13 @@ void tst_ShellRemovableMedia::killedCopyLeavesNoLeftover()
 {
     QFETCH(MountedDiskImage::Kind, disk);
 
-    const StickFolders folders(disk);
+    const StickFolders folders(disk, false, true);
     if (!folders.stick.mounted())
         QSKIP(qPrintable(folders.stick.skipReason()));
     QVERIFY(folders.made);
-    const QTemporaryDir &local = folders.local;
     const QString &destination = folders.destination;
-    const QString first = local.filePath(QStringLiteral("00000001.mp3"));
-    const QString second = local.filePath(QStringLiteral("00000002.mp3"));
+    const QString first = folders.origin + QStringLiteral("/00000001.mp3");
+    const QString second = folders.origin + QStringLiteral("/00000002.mp3");
     writeFile(first, randomBytes(4 << 20));
     writeFile(second, "second song");
 
@@ -188,11 +187,10 @@ void tst_ShellRemovableMedia::onlyAbandonedTemporaryFilesRemoved()
     const QString boot = bootId();
     if (boot.size() != 32)
         QSKIP("no boot id in /proc here");
-    const StickFolders folders(MountedDiskImage::Kind::ExFat);
+    const StickFolders folders(MountedDiskImage::Kind::ExFat, false, true);
     if (!folders.stick.mounted())
         QSKIP(qPrintable(folders.stick.skipReason()));
     QVERIFY(folders.made);
-    const QTemporaryDir &local = folders.local;
     const QString &destination = folders.destination;
 
     const auto temporary = [](const QString &writerBoot, pid_t pid) {
@@ -215,7 +213,7 @@ void tst_ShellRemovableMedia::onlyAbandonedTemporaryFilesRemoved()
     }
     kept.sort();
 
-    const QString source = local.filePath(QStringLiteral("00000003.mp3"));
+    const QString source = folders.origin + QStringLiteral("/00000003.mp3");
     writeFile(source, "song");
     QVERIFY(runCopyHelper(QStringLiteral("copy"), source, destination + QStringLiteral("/Banda - Nova.mp3")));
     QCOMPARE(entries(destination), kept);
@@ -247,18 +245,15 @@ void tst_ShellRemovableMedia::readOnlyDisk()
     QFETCH(bool, targetOnDisk);
     QFETCH(QString, reason);
 
-    MountedDiskImage stick(MountedDiskImage::Kind::ExFat);
-    if (!stick.mounted())
-        QSKIP(qPrintable(stick.skipReason()));
-    QTemporaryDir local;
-    QVERIFY(local.isValid());
-    const QString origin = (sourceOnDisk ? stick.path() : local.path()) + QStringLiteral("/origem");
-    const QString destination = (targetOnDisk ? stick.path() : local.path()) + QStringLiteral("/destino");
-    QVERIFY(QDir().mkpath(origin));
-    QVERIFY(QDir().mkpath(destination));
+    StickFolders folders(MountedDiskImage::Kind::ExFat, sourceOnDisk, targetOnDisk);
+    if (!folders.stick.mounted())
+        QSKIP(qPrintable(folders.stick.skipReason()));
+    QVERIFY(folders.made);
+    const QString &origin = folders.origin;
+    const QString &destination = folders.destination;
     const QString source = origin + QStringLiteral("/00000042.mp3");
     writeFile(source, "song");
-    QVERIFY2(stick.remountReadOnly(), qPrintable(stick.skipReason()));
+    QVERIFY2(folders.stick.remountReadOnly(), qPrintable(folders.stick.skipReason()));
 
     DialogRecorder dialogs;
     const QString target = destination + QStringLiteral("/Banda - Canção.mp3");
