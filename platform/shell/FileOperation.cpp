@@ -239,12 +239,15 @@ Result Operation::copy(bool moving)
                                               : QStringLiteral("Movendo \"%1\"...").arg(name),
             sourceStat.st_size, m_parent);
         const qint64 chunk = qMax<qint64>(1, fileOperationHooks().chunkBytes);
+        // The size known from the open file ends the loop, with no call to find the end.
+        const qint64 size = sourceStat.st_size;
         qint64 done = 0;
-        for (;;) {
+        while (done < size) {
+            const qint64 bytes = qMin(chunk, size - done);
             qint64 copied = 0;
-            if (const int error = staged.copyChunk(source.get(), chunk, copied))
+            if (const int error = staged.copyChunk(source.get(), bytes, done + bytes < size, copied))
                 return destinationFailure(error);
-            if (copied == 0)
+            if (copied == 0)   // the file got shorter meanwhile
                 break;
             done += copied;
             if (!progress.update(done))

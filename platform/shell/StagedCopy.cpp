@@ -12,9 +12,11 @@ namespace {
 
 constexpr size_t readWriteBuffer = size_t(1) << 20;
 
+// Asked once: /proc is there for the whole run or not at all.
 bool procFdAvailable()
 {
-    return ::access("/proc/self/fd", X_OK) == 0;
+    static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+    return available;
 }
 
 // Errors that mean "this way of copying is not offered here", not a failed copy.
@@ -104,11 +106,11 @@ ssize_t StagedCopy::transfer(int sourceFd, size_t bytes)
     return -1;
 }
 
-int StagedCopy::copyChunk(int sourceFd, qint64 maxBytes, qint64 &copied)
+int StagedCopy::copyChunk(int sourceFd, qint64 bytes, bool moreToCome, qint64 &copied)
 {
     copied = 0;
-    while (copied < maxBytes) {
-        const ssize_t now = transfer(sourceFd, size_t(maxBytes - copied));
+    while (copied < bytes) {
+        const ssize_t now = transfer(sourceFd, size_t(bytes - copied));
         if (now < 0) {
             const int error = errno;
             if (error == EINTR)
@@ -124,8 +126,9 @@ int StagedCopy::copyChunk(int sourceFd, qint64 maxBytes, qint64 &copied)
             break;
         copied += now;
     }
-    // Start writing the chunk to disk now, so the final flush has little left to wait for.
-    if (copied > 0)
+    // Start writing the chunk to disk now, so the final flush has little left to wait for; the
+    // last chunk goes with the flush that follows at once.
+    if (copied > 0 && moreToCome)
         ::sync_file_range(m_fd.get(), m_offset - copied, copied, SYNC_FILE_RANGE_WRITE);
     return 0;
 }

@@ -19,8 +19,9 @@ public:
     StagedCopy &operator=(const StagedCopy &) = delete;
 
     int create();
-    // Appends up to maxBytes from source; sets copied to what was copied, 0 at the end of source.
-    int copyChunk(int sourceFd, qint64 maxBytes, qint64 &copied);
+    // Appends bytes from source, fewer where it ends first; sets copied to what was copied.
+    // moreToCome: further chunks follow, so this one may start on its way to the disk.
+    int copyChunk(int sourceFd, qint64 bytes, bool moreToCome, qint64 &copied);
     // Takes the source's permission bits and times, then flushes data and metadata to disk.
     int finish(const struct stat &source);
     int place(const QByteArray &name);
