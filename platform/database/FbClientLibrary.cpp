@@ -5,31 +5,116 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <memory>
 
 namespace {
 
-// Debian's server package makes the embedded engine's lock folder /tmp/firebird readable by
-// the firebird group only; any other user would fail every local attach. Such a user gets a
-// lock folder of their own, unless the environment already names one.
+const QString kDefaultLockFolder = QStringLiteral("/tmp/firebird");
+
+// A folder of this user's own: made when missing, refused when it is a link, belongs to
+// someone else or others may write into it, since the engine trusts what lies there.
+bool ownPrivateFolder(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info;
+    return ::lstat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()
+        && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+QString privateFolderBase()
+{
+    static const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+}
+
+// Every process that opens one database file in the engine's Classic mode must share one lock
+// folder. Debian's server package makes the default one readable by the firebird group only;
+// any other user gets a folder of their own, which all their copies share.
 void useReachableLockFolder()
 {
     if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
         return;
-    const QString shared = QStringLiteral("/tmp/firebird");
-    const QFileInfo info(shared);
-    if (!info.exists() || ::access(shared.toLocal8Bit().constData(), R_OK | W_OK | X_OK) == 0)
+    const QByteArray shared = QFile::encodeName(kDefaultLockFolder);
+    QString folder = kDefaultLockFolder;
+    if (QFileInfo::exists(kDefaultLockFolder) && ::access(shared.constData(), R_OK | W_OK | X_OK) != 0)
+        folder = privateFolderBase() + QStringLiteral("/firebird-%1").arg(::getuid());
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+}
+
+// Puts a link or a copy in place in one step, so that a copy of the program starting at the
+// same moment never meets half of it.
+bool placeEntry(const QString &source, const QString &place, bool asCopy)
+{
+    const QString temporary = place + QStringLiteral(".%1.new").arg(::getpid());
+    QFile::remove(temporary);
+    if (!(asCopy ? QFile::copy(source, temporary) : QFile::link(source, temporary)))
+        return false;
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(place).constData()) == 0)
+        return true;
+    QFile::remove(temporary);
+    return false;
+}
+
+bool copyIsCurrent(const QString &source, const QString &copy)
+{
+    const QFileInfo from(source);
+    const QFileInfo to(copy);
+    return to.isFile() && !to.isSymLink() && to.size() == from.size() && to.lastModified() >= from.lastModified();
+}
+
+// The embedded engine runs as a single-process server unless its settings say otherwise, and
+// then locks a database file for one process. Unless the environment names a Firebird root
+// of its own, the engine gets one of this user's: the installed root seen through links, with
+// a firebird.conf that takes in the installed one and asks for the Classic mode, in which
+// processes share a file through the lock table. A remote attach keeps the installed settings.
+void useClassicEngine()
+{
+    if (qEnvironmentVariableIsSet("FIREBIRD"))
         return;
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    const QString own = base + QStringLiteral("/firebird-%1").arg(::getuid());
-    qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
+    const QDir installed(QStringLiteral(KADRUMEL_FIREBIRD_ROOT));
+    const QString own = privateFolderBase() + QStringLiteral("/kadrumel-firebird-%1").arg(::getuid());
+    const auto fail = [&own](const QString &reason) {
+        qWarning("Firebird: cannot prepare the engine's settings in %s (%s); a database file opened "
+                 "here stays locked for this process alone",
+                 qPrintable(own), qPrintable(reason));
+    };
+    const QString settings = QStringLiteral("firebird.conf");
+    const QString characterSets = QStringLiteral("intl");
+    if (!installed.exists(settings))
+        return fail(QStringLiteral("no %1 in %2").arg(settings, installed.path()));
+    if (!ownPrivateFolder(own) || !ownPrivateFolder(own + QLatin1Char('/') + characterSets))
+        return fail(QStringLiteral("not a private folder of this user"));
+
+    const QDir::Filters entries = QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString &entry : installed.entryList(entries)) {
+        if (entry != settings && entry != characterSets
+            && !placeEntry(installed.filePath(entry), own + QLatin1Char('/') + entry, false))
+            return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    // The engine refuses a character set module reached through a link: those are copies.
+    const QDir modules(installed.filePath(characterSets));
+    for (const QString &entry : modules.entryList(QDir::Files)) {
+        const QString copy = own + QLatin1Char('/') + characterSets + QLatin1Char('/') + entry;
+        if (!copyIsCurrent(modules.filePath(entry), copy) && !placeEntry(modules.filePath(entry), copy, true))
+            return fail(QStringLiteral("cannot copy %1").arg(modules.filePath(entry)));
+    }
+    QSaveFile conf(own + QLatin1Char('/') + settings);
+    const QByteArray text = "include " + QFile::encodeName(installed.filePath(settings)) + "\nServerMode = Classic\n";
+    if (!conf.open(QIODevice::WriteOnly) || conf.write(text) != text.size() || !conf.commit())
+        return fail(conf.errorString());
+    qputenv("FIREBIRD", QFile::encodeName(own));
 }
 
 } // namespace
@@ -41,6 +126,7 @@ const FbClientLibrary &FbClientLibrary::load(const QString &fileName)
         return **found;
 
     useReachableLockFolder();
+    useClassicEngine();
     void *handle = ::dlopen(QFile::encodeName(fileName).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         throw EIBClientError(QStringLiteral("InterBase library %1 not found in the path. "
@@ -48,6 +134,7 @@ const FbClientLibrary &FbClientLibrary::load(const QString &fileName)
                                  .arg(fileName));
 
     std::shared_ptr<FbClientLibrary> library(new FbClientLibrary);
+    library->lockFolder = qEnvironmentVariable("FIREBIRD_LOCK");
 #define KADRUMEL_FB_BIND(name)                                                               \
     library->name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));             \
     if (!library->name) {                                                                    \

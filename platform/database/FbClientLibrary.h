@@ -35,6 +35,9 @@ public:
     KADRUMEL_FB_ENTRY_POINTS(KADRUMEL_FB_DECLARE)
 #undef KADRUMEL_FB_DECLARE
 
+    // The embedded engine's lock folder, fixed before the library was loaded.
+    QString lockFolder;
+
     // Throws EIBInterBaseError with the library's own text when the status holds an error.
     void check(const ISC_STATUS *status) const;
     QString errorText(const ISC_STATUS *status) const;

@@ -5,6 +5,8 @@
 #include "platform/database/TIBTransaction.h"
 #include "platform/runtime/Exceptions.h"
 
+#include <QFileInfo>
+
 #include <limits>
 
 namespace {
@@ -111,12 +113,16 @@ void TIBDatabase::connect()
     if (name.size() > std::numeric_limits<short>::max())
         throw EIBClientError(QStringLiteral("Database name is too long"));
     const QByteArray request = attachRequest();
+    LockFolderClaim claim;
+    if (QFileInfo(m_databaseName).isFile())
+        claim = LockFolderClaim(m_databaseName, m_library.lockFolder);
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = 0;
     m_library.isc_attach_database(status, short(name.size()), name.constData(), &handle,
                                   short(request.size()), request.constData());
     m_library.check(status);
     m_handle = handle;
+    m_claim = std::move(claim);
     if (AfterConnect)
         AfterConnect(this);
 }
@@ -133,13 +139,11 @@ void TIBDatabase::disconnect(bool quietly)
             transaction->endQuietly();
     ISC_STATUS_ARRAY status;
     m_library.isc_detach_database(status, &m_handle);
-    if (status[0] == 1 && status[1] != 0) {
-        // The detach failed: drop the connection all the same.
-        m_handle = 0;
-        if (!quietly)
-            throw EIBInterBaseError(m_library.errorText(status));
-    }
+    // A failed detach drops the connection all the same.
     m_handle = 0;
+    m_claim = {};
+    if (status[0] == 1 && status[1] != 0 && !quietly)
+        throw EIBInterBaseError(m_library.errorText(status));
 }
 
 void TIBDatabase::registerTransaction(TIBTransaction *transaction)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/database/LockFolderClaim.h"
+
 #include <ibase.h>
 
 #include <QList>
@@ -63,4 +65,5 @@ private:
     QList<QPointer<TIBTransaction>> m_transactions;
     QList<QPointer<TIBQuery>> m_queries;
     isc_db_handle m_handle = 0;
+    LockFolderClaim m_claim;
 };
