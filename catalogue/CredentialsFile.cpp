@@ -1,16 +1,21 @@
 #include "catalogue/CredentialsFile.h"
 
 #include <QFile>
+#include <QStandardPaths>
 
-QStringList loadCredentialLines(const QString &fileName)
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+QStringList credentialLines(const QByteArray &content)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     QString user;
     QString password;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (QByteArray line : lines) {
+    for (QByteArray line : content.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         const QString text = QString::fromUtf8(line);
@@ -25,4 +30,42 @@ QStringList loadCredentialLines(const QString &fileName)
     if (!password.isNull())
         result.append(password);
     return result;
+}
+
+// The file's lines; nothing when there is no such file, or when it is passed over.
+std::optional<QStringList> readCredentials(const QString &fileName, bool ownerOnly)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0) {
+        if (errno != ENOENT)
+            qWarning("Cannot read the credentials file %s: %s", qPrintable(fileName), std::strerror(errno));
+        return std::nullopt;
+    }
+    if (ownerOnly && (info.st_mode & (S_IRGRP | S_IROTH))) {
+        qWarning("The credentials file %s is not used: others may read it (chmod 600 makes it yours alone)",
+                 qPrintable(fileName));
+        return std::nullopt;
+    }
+    QFile file(fileName);
+    if (!S_ISREG(info.st_mode) || !file.open(QIODevice::ReadOnly)) {
+        qWarning("Cannot read the credentials file %s: %s", qPrintable(fileName),
+                 S_ISREG(info.st_mode) ? qPrintable(file.errorString()) : "not a file");
+        return std::nullopt;
+    }
+    return credentialLines(file.readAll());
+}
+
+} // namespace
+
+QString userCredentialsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/vexlo/Credenciais.ini");
+}
+
+QStringList loadCredentialLines(const QString &userFile, const QString &systemFile)
+{
+    if (std::optional<QStringList> own = readCredentials(userFile, true))
+        return *own;
+    return readCredentials(systemFile, false).value_or(QStringList());
 }

@@ -101,7 +101,7 @@ void TFrm_Converter::createDataComponents(const InstallationPaths &paths)
     Q_MusicasGEN_NOME = songField(this, Q_Musicas, "GEN_NOME", "TB_GENERO.GEN_NOME", 45);
 
     DB_Lirvak->setDatabaseName(paths.defaultDatabase);
-    DB_Lirvak->Params() = loadCredentialLines(paths.credentialsFile);
+    DB_Lirvak->Params() = loadCredentialLines(userCredentialsFile(), paths.credentialsFile);
     DB_Lirvak->setLoginPrompt(false);
     DB_Lirvak->setSQLDialect(1);
     Trans_Lirvak->Params() = {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
@@ -141,6 +141,9 @@ void TFrm_Converter::FormCreate(QObject *)
     try {
         DB_Lirvak->setConnected(true);
     } catch (...) {
+        // The box says only that it failed; a desktop session's log keeps the reason.
+        const QString reason = exceptionMessage(std::current_exception()).replace(QLatin1Char('\n'), QLatin1String("; "));
+        qWarning("Cannot open the catalogue \"%s\": %s", qPrintable(DB_Lirvak->DatabaseName()), qPrintable(reason));
         ShowMessage(QStringLiteral("Não foi possível Conectar com a Base de Dados"));
     }
 }

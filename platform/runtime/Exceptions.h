@@ -57,3 +57,6 @@ public:
     using Exception::Exception;
     const char *className() const noexcept override { return "EAbort"; }
 };
+
+// The text of whatever was thrown: an exception's message, empty for an object of no known class.
+QString exceptionMessage(std::exception_ptr error);

@@ -108,21 +108,15 @@ void TApplication::HandleException(std::exception_ptr error)
 {
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    QString text;
     try {
         std::rethrow_exception(error);
     } catch (const EAbort &) {
         return;
-    } catch (const Exception &exception) {
-        text = exception.message();
-    } catch (const std::exception &exception) {
-        text = QString::fromLocal8Bit(exception.what());
     } catch (...) {
-        text = QString();
     }
     DialogRequest request;
     request.caption = applicationTitle();
-    request.text = defaultErrorText(text);
+    request.text = defaultErrorText(exceptionMessage(error));
     request.icon = DialogIcon::Stop;
     showDialog(request);
 }

@@ -12,6 +12,8 @@ ConverterFixture::ConverterFixture()
     setApplicationTitle(QStringLiteral("Kadrumel.exe"));
     QDir(m_files.path()).mkpath(QStringLiteral("Origem"));
     QDir(m_files.path()).mkpath(QStringLiteral("Destino"));
+    // The user's own configuration: none unless a test writes one.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_files.filePath(QStringLiteral("config"))));
     QFile credentials(m_files.filePath(QStringLiteral("Credenciais.ini")));
     if (credentials.open(QIODevice::WriteOnly)) {
         credentials.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
