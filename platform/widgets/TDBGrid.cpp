@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace {
@@ -97,6 +98,31 @@ void TDBGrid::changeEvent(QEvent *event)
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         applyWidths();
+}
+
+void TDBGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    keepTopRowWhole();
+}
+
+void TDBGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    keepTopRowWhole();
+}
+
+void TDBGrid::keepTopRowWhole()
+{
+    // At the end of its range the view lines the last row up with the bottom and cuts the top
+    // row in part; the grid shows whole rows from its top, so the space left over lies below.
+    if (verticalScrollMode() != ScrollPerItem)
+        return;
+    QHeaderView *rows = verticalHeader();
+    const int before = rows->offset();
+    rows->setOffsetToSectionPosition(verticalScrollBar()->value());
+    if (rows->offset() != before)
+        viewport()->update();
 }
 
 QModelIndex TDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

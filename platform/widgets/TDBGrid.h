@@ -27,6 +27,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
     // Tab and Shift+Tab go from cell to cell, row by row, and never out of a grid with rows.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
@@ -43,6 +45,7 @@ private:
     int defaultWidth(const StoredColumn &column) const;
     void followQuery(int row);
     void followView(const QModelIndex &current);
+    void keepTopRowWhole();
 
     DataSetModel *m_model;
     GridRowHeader *m_rowHeader;

@@ -25,6 +25,8 @@ private slots:
     void currentRowFollowsTheView();
     void fetchAllHoldsTheGridThenShowsEveryRow();
     void closingAndReopening();
+    void topRowStaysWholeAtTheEnd_data();
+    void topRowStaysWholeAtTheEnd();
     void isReadOnly();
     void columnWidths();
     void valueTooLongForItsFieldShowsEmpty();
@@ -139,6 +141,42 @@ void DBGridTest::closingAndReopening()
     m_components->query->Open();
     QTRY_VERIFY(m_grid->model()->rowCount() > 0);
     QCOMPARE(m_grid->currentIndex().row(), 0);
+}
+
+void DBGridTest::topRowStaysWholeAtTheEnd_data()
+{
+    QTest::addColumn<bool>("byQuery");   // else by the scroll bar
+    QTest::addColumn<int>("height");
+    QTest::newRow("query on its last row") << true << 173;
+    QTest::newRow("scroll bar at its end") << false << 173;
+    QTest::newRow("query on its last row, a grid of whole rows") << true << 0;
+}
+
+void DBGridTest::topRowStaysWholeAtTheEnd()
+{
+    QFETCH(bool, byQuery);
+    QFETCH(int, height);
+    const int rowHeight = m_grid->verticalHeader()->defaultSectionSize();
+    if (height == 0)   // the rows fill the viewport exactly
+        height = m_grid->height() - m_grid->viewport()->height() + 7 * rowHeight;
+    m_grid->resize(m_grid->width(), height);
+    m_components->query->FetchAll();
+    if (byQuery) {
+        while (!m_components->query->Eof())
+            m_components->query->Next();
+    } else {
+        QCoreApplication::processEvents();
+        m_grid->verticalScrollBar()->setValue(m_grid->verticalScrollBar()->maximum());
+    }
+    QCoreApplication::processEvents();
+
+    const int topRow = m_grid->rowAt(0);
+    QCOMPARE(m_grid->rowViewportPosition(topRow), 0);
+    QCOMPARE(m_grid->verticalHeader()->sectionViewportPosition(topRow), 0);
+    const int lastRow = m_grid->model()->rowCount() - 1;
+    QVERIFY(m_grid->rowViewportPosition(lastRow) + rowHeight <= m_grid->viewport()->height());
+    if (byQuery)
+        QCOMPARE(m_grid->currentIndex().row(), lastRow);
 }
 
 void DBGridTest::isReadOnly()
