@@ -1,5 +1,4 @@
 #include "bench/convert_all/BenchInstallation.h"
-#include "bench/convert_all/PaintCounter.h"
 #include "bench/convert_all/SongCatalogue.h"
 #include "bench/file_copy/PlainLoop.h"
 #include "main_window/RepaintPacer.h"
@@ -11,6 +10,7 @@
 #include "platform/widgets/TGauge.h"
 #include "platform/widgets/TLMDBrowseEdit.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/PaintCounter.h"
 
 #include <QApplication>
 #include <QCheckBox>

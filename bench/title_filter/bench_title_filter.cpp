@@ -1,5 +1,4 @@
 #include "bench/convert_all/BenchInstallation.h"
-#include "bench/convert_all/PaintCounter.h"
 #include "bench/convert_all/SongCatalogue.h"
 #include "catalogue/SongQueryText.h"
 #include "main_window/TFrm_Converter.h"
@@ -7,6 +6,7 @@
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TEdit.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/PaintCounter.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
