@@ -211,6 +211,7 @@ void TFrm_Converter::SbAllClick(QObject *)
         Q_Musicas->Next();
         pacer.letWindowRepaint();
     }
+    pacer.letWindowRepaintNow();
     if (errors == 0)
         ShowMessage(QString::number(converted) + QStringLiteral(" Músicas foram convertidas com sucesso!"));
     else

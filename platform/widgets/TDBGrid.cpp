@@ -156,15 +156,31 @@ QModelIndex TDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modif
 
 void TDBGrid::followQuery(int row)
 {
-    m_rowHeader->setMarkedRow(row);
+    m_queryRow = row;
+    // A pick in the grid is there already, and a grid without a current row (just opened) has
+    // nothing to save by waiting: both are shown at once.
+    if (m_following || !currentIndex().isValid()) {
+        showQueryRow();
+        return;
+    }
+    if (m_showPosted)
+        return;
+    m_showPosted = true;
+    QMetaObject::invokeMethod(this, &TDBGrid::showQueryRow, Qt::QueuedConnection);
+}
+
+void TDBGrid::showQueryRow()
+{
+    m_showPosted = false;
+    m_rowHeader->setMarkedRow(m_queryRow);
     if (m_following)
         return;
     m_following = true;
-    if (row < 0) {
+    if (m_queryRow < 0) {
         selectionModel()->clearCurrentIndex();
     } else {
         const int column = qMax(0, currentIndex().column());
-        const QModelIndex index = m_model->index(row, column);
+        const QModelIndex index = m_model->index(m_queryRow, column);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         scrollTo(index);
     }

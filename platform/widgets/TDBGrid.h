@@ -9,7 +9,9 @@ class GridRowHeader;
 class TDataSource;
 
 // The data grid: a read-only table over a data source, whose current row is the dataset's
-// current row in both directions. The vertical header marks the current row.
+// current row in both directions. The vertical header marks the current row. A dataset
+// walking its rows is followed once when the event loop next runs, which is before the window
+// paints, not at every row: a long walk scrolls the grid once a repaint, not once a row.
 class TDBGrid : public QTableView
 {
     Q_OBJECT
@@ -44,6 +46,7 @@ private:
     void applyWidths();
     int defaultWidth(const StoredColumn &column) const;
     void followQuery(int row);
+    void showQueryRow();
     void followView(const QModelIndex &current);
     void keepTopRowWhole();
 
@@ -51,5 +54,7 @@ private:
     GridRowHeader *m_rowHeader;
     QPointer<TDataSource> m_dataSource;
     QList<StoredColumn> m_columns;
+    int m_queryRow = -1;
     bool m_following = false;
+    bool m_showPosted = false;
 };

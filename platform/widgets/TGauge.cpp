@@ -34,7 +34,7 @@ void TGauge::setProgress(int value)
     const int shownBefore = PercentDone();
     m_progress = qBound(m_minValue, value, m_maxValue);
     if (PercentDone() != shownBefore)
-        repaint();
+        update();
 }
 
 void TGauge::setMinValue(int value)
@@ -45,7 +45,7 @@ void TGauge::setMinValue(int value)
         throw outOfRange(INT_MIN, m_maxValue);
     m_minValue = value;
     m_progress = qMax(m_progress, value);
-    repaint();
+    update();
 }
 
 void TGauge::setMaxValue(int value)
@@ -56,7 +56,7 @@ void TGauge::setMaxValue(int value)
         throw outOfRange(m_minValue, INT_MAX);
     m_maxValue = value;
     m_progress = qMin(m_progress, value);
-    repaint();
+    update();
 }
 
 QSize TGauge::sizeHint() const

@@ -3,8 +3,9 @@
 #include <QWidget>
 
 // The progress bar: a position within MinValue..MaxValue, shown as a black bar on white with
-// the percentage drawn inverted over it. It repaints at once, and only when the shown
-// percentage changes, so a long loop on the GUI thread still sees it move.
+// the percentage drawn inverted over it. It asks to be drawn again only when the shown
+// percentage changes, and is drawn with the rest of the window when the event loop next runs:
+// a long loop on the GUI thread lets the window repaint now and then to see it move.
 class TGauge : public QWidget
 {
     Q_OBJECT

@@ -97,14 +97,21 @@ void DBGridTest::currentRowFollowsTheQuery()
     const auto *rowHeader = qobject_cast<const GridRowHeader *>(m_grid->verticalHeader());
     QVERIFY(rowHeader);
     QCOMPARE(rowHeader->markedRow(), 0);
+    int moves = 0;
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [&] { ++moves; });
     for (int i = 0; i < 60; ++i)   // beyond the rows the view has asked for
         m_components->query->Next();
+    // The walk is followed once, when the event loop runs.
+    QCoreApplication::processEvents();
+    QCOMPARE(moves, 1);
     QCOMPARE(m_grid->currentIndex().row(), 60);
     QCOMPARE(model->data(m_grid->currentIndex().siblingAtColumn(0)).toString(),
              m_components->device->AsString());
     QCOMPARE(rowHeader->markedRow(), 60);
+    QVERIFY(m_grid->viewport()->rect().contains(m_grid->visualRect(m_grid->currentIndex())));
     m_components->query->First();
-    QCOMPARE(m_grid->currentIndex().row(), 0);
+    QTRY_COMPARE(m_grid->currentIndex().row(), 0);
+    QCOMPARE(rowHeader->markedRow(), 0);
 }
 
 void DBGridTest::currentRowFollowsTheView()
@@ -128,7 +135,7 @@ void DBGridTest::fetchAllHoldsTheGridThenShowsEveryRow()
     m_components->query->FetchAll();
     QCOMPARE(insertions, 1);
     QCOMPARE(m_grid->model()->rowCount(), 300);
-    QCOMPARE(m_grid->currentIndex().row(), 1);
+    QTRY_COMPARE(m_grid->currentIndex().row(), 1);
     QVERIFY(!m_grid->model()->canFetchMore(QModelIndex()));
 }
 

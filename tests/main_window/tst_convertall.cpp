@@ -2,7 +2,9 @@
 
 #include "platform/database/TIBDatabase.h"
 #include "platform/database/TIBQuery.h"
+#include "platform/widgets/GridRowHeader.h"
 #include "platform/widgets/TApplication.h"
+#include "tests/support/PaintCounter.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -46,6 +48,7 @@ private slots:
     void movedSongsAreGoneTheSecondTime();
     void emptyResult();
     void closedQuery();
+    void windowShowsTheEndWhenTheMessageIsUp();
 };
 
 void tst_ConvertAll::folderChecks_data()
@@ -194,6 +197,47 @@ void tst_ConvertAll::closedQuery()
     QCOMPARE(fixture.dialogs.shown.first().icon, DialogIcon::Stop);
     QCOMPARE(window.Progresso->Progress(), 0);
     QCOMPARE(window.Progresso->MaxValue(), 100);
+}
+
+void tst_ConvertAll::windowShowsTheEndWhenTheMessageIsUp()
+{
+    QList<Song> songs;
+    for (int i = 1; i <= 300; ++i)
+        songs.append({QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("Canção %1").arg(i),
+                      QStringLiteral("Intérprete"), QStringLiteral("mp3"), 1});
+    ConverterFixture fixture;
+    fixture.createCatalogue(songs);
+    fixture.addStoredFiles({"00000001.mp3", "00000300.mp3"});
+    TFrm_Converter &window = fixture.open();
+    fixture.fillFolders();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    PaintCounter bar(window.Progresso);
+    int barDrawn = -1;
+    bar.onPaint = [&] { barDrawn = window.Progresso->PercentDone(); };
+    TDBGrid *grid = window.DBGrid1;
+    int currentRow = -1;
+    int markedRow = -1;
+    bool rowInView = false;
+    int barAtMessage = -1;
+    int drawsAtMessage = -1;
+    fixture.dialogs.onShow = [&](const DialogRequest &) {
+        currentRow = grid->currentIndex().row();
+        markedRow = qobject_cast<const GridRowHeader *>(grid->verticalHeader())->markedRow();
+        rowInView = grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex()));
+        barAtMessage = barDrawn;
+        drawsAtMessage = bar.paints;
+    };
+
+    window.SbAllClick(nullptr);
+    QCOMPARE(fixture.dialogs.texts(), QStringList{converted(2)});
+    // What the window shows under the message: the last row current and in view, the bar full.
+    QCOMPARE(currentRow, 299);
+    QCOMPARE(markedRow, 299);
+    QVERIFY(rowInView);
+    QCOMPARE(barAtMessage, 100);
+    QVERIFY2(drawsAtMessage <= 101, qPrintable(QString::number(drawsAtMessage)));
 }
 
 int main(int argc, char *argv[])

@@ -1,5 +1,6 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/widgets/TGauge.h"
+#include "tests/support/PaintCounter.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -8,21 +9,6 @@
 #include <climits>
 
 namespace {
-
-// Counts the paint events that reach one widget.
-class PaintCounter : public QObject
-{
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 bool isBlack(QRgb pixel)
 {
@@ -48,7 +34,8 @@ private slots:
     void refusesInvertedRange();
     void repaintsOnlyWhenPercentageChanges_data();
     void repaintsOnlyWhenPercentageChanges();
-    void newMaximumRepaintsAtOnce();
+    void drawnOnceWhenTheWindowRepaints();
+    void newMaximumIsDrawn();
     void drawsBarAndInvertedText_data();
     void drawsBarAndInvertedText();
 };
@@ -167,15 +154,36 @@ void TestGauge::repaintsOnlyWhenPercentageChanges()
     QVERIFY(QTest::qWaitForWindowExposed(&gauge));
     QCoreApplication::processEvents();
 
-    PaintCounter counter;
-    gauge.installEventFilter(&counter);
-    // No event loop runs between the positions: every paint counted was made at once.
-    for (const int position : positions)
+    PaintCounter counter(&gauge);
+    // The window may repaint after every position: only a new percentage is drawn.
+    for (const int position : positions) {
         gauge.setProgress(position);
-    QTEST(counter.count, "paints");
+        QCoreApplication::processEvents();
+    }
+    QTEST(counter.paints, "paints");
 }
 
-void TestGauge::newMaximumRepaintsAtOnce()
+void TestGauge::drawnOnceWhenTheWindowRepaints()
+{
+    TGauge gauge;
+    gauge.resize(410, 22);
+    gauge.setMaxValue(1000);
+    gauge.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gauge));
+    QCoreApplication::processEvents();
+
+    PaintCounter counter(&gauge);
+    int shown = -1;
+    counter.onPaint = [&] { shown = gauge.PercentDone(); };
+    for (int position = 1; position <= 567; ++position)
+        gauge.setProgress(position);
+    QCOMPARE(counter.paints, 0);   // a loop that keeps the window from repainting costs no draw
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, 1);
+    QCOMPARE(shown, 56);
+}
+
+void TestGauge::newMaximumIsDrawn()
 {
     TGauge gauge;
     gauge.resize(410, 22);
@@ -183,10 +191,10 @@ void TestGauge::newMaximumRepaintsAtOnce()
     QVERIFY(QTest::qWaitForWindowExposed(&gauge));
     QCoreApplication::processEvents();
 
-    PaintCounter counter;
-    gauge.installEventFilter(&counter);
+    PaintCounter counter(&gauge);
     gauge.setMaxValue(250);
-    QCOMPARE(counter.count, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, 1);
 }
 
 void TestGauge::drawsBarAndInvertedText_data()
