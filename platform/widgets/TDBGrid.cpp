@@ -33,10 +33,11 @@ TDBGrid::TDBGrid(QWidget *parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
+    // Titles start at their column's left edge, so a column half in view still shows its title.
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    verticalHeader()->setFixedWidth(fontMetrics().height() + 2);
+    applyRowHeight();
 
     connect(m_model, &DataSetModel::currentRowChanged, this, &TDBGrid::followQuery);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -93,11 +94,22 @@ void TDBGrid::applyWidths()
     }
 }
 
+// Rows are one line of the grid's own font high plus 4, whatever font the grid was made with.
+void TDBGrid::applyRowHeight()
+{
+    const int line = fontMetrics().height();
+    verticalHeader()->setMinimumSectionSize(line);
+    verticalHeader()->setDefaultSectionSize(line + 4);
+    verticalHeader()->setFixedWidth(line + 2);
+}
+
 void TDBGrid::changeEvent(QEvent *event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        applyRowHeight();
         applyWidths();
+    }
 }
 
 void TDBGrid::scrollContentsBy(int dx, int dy)

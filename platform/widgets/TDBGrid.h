@@ -43,6 +43,7 @@ private:
     };
 
     void applyColumns();
+    void applyRowHeight();
     void applyWidths();
     int defaultWidth(const StoredColumn &column) const;
     void followQuery(int row);
