@@ -1,8 +1,10 @@
 #include "catalogue/InstallationPaths.h"
 #include "main_window/TFrm_Converter.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/widgets/QtTranslation.h"
 #include "platform/widgets/TApplication.h"
 
+#include <QLocale>
 #include <memory>
 
 int main(int argc, char *argv[])
@@ -12,6 +14,8 @@ int main(int argc, char *argv[])
     Application.endOnTerminationSignals();
     // The text boxes' caret: 530 ms shown, 530 ms hidden.
     QApplication::setCursorFlashTime(1060);
+    // Qt's own dialogs, buttons and menus speak the program's language.
+    installQtTranslation(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
     const InstallationPaths paths{QStringLiteral(KADRUMEL_SETTINGS_FILE), QStringLiteral(KADRUMEL_DEFAULT_DATABASE),
                                   QStringLiteral(KADRUMEL_CREDENTIALS_FILE), QStringLiteral(KADRUMEL_CLIENT_LIBRARY)};

@@ -1,6 +1,7 @@
 #include "platform/widgets/TLMDBrowseEdit.h"
 
 #include "platform/widgets/Glyphs.h"
+#include "platform/widgets/UntitledWindow.h"
 
 #include <QFileDialog>
 #include <QStyle>
@@ -46,6 +47,7 @@ void TLMDBrowseEdit::browse()
     dialog.setDirectory(QStringLiteral("/"));
     dialog.setWindowTitle(QString());
     dialog.setWindowModality(Qt::WindowModal);
+    eraseNativeTitle(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QStringList chosen = dialog.selectedFiles();

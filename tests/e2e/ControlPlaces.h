@@ -12,6 +12,7 @@ inline const QRect SbSelecionada(131, 8, 146, 43);
 // The folder boxes end in an 18-pixel browse button: their text lies left of it.
 inline const QRect EdOrigemText(320, 8, 163 - 18, 21);
 inline const QRect EdDestinoText(320, 30, 163 - 18, 21);
+inline const QRect EdOrigemBrowse(320 + 163 - 18, 8, 18, 21);
 inline const QRect CbGenero(17, 57, 241, 17);
 inline const QRect CbConservar(264, 57, 217, 17);
 inline const QRect EditPesquisar(68, 80, 413, 21);

@@ -140,6 +140,29 @@ bool DrivenProgram::boxShown(const QString &caption) const
     return !visibleWindows(exactName(caption)).isEmpty();
 }
 
+QStringList DrivenProgram::dialogs() const
+{
+    QStringList found;
+    const QString windows = m_x.run(kXdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--pid"), QString::number(processId())});
+    for (const QString &window : windows.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (windowProperty(window, QStringLiteral("_NET_WM_WINDOW_TYPE")).contains(QLatin1String("_DIALOG")))
+            found.append(window);
+    }
+    return found;
+}
+
+QString DrivenProgram::windowProperty(const QString &window, const QString &property) const
+{
+    return m_x.run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, property});
+}
+
+void DrivenProgram::keyTo(const QString &window, const QString &key)
+{
+    activate(window);
+    m_x.run(kXdotool, {QStringLiteral("key"), key});
+}
+
 int DrivenProgram::closeMainWindow()
 {
     if (m_process.state() == QProcess::NotRunning)

@@ -43,6 +43,14 @@ public:
                    int timeoutMs = 15000);
     bool boxShown(const QString &caption) const;
 
+    qint64 processId() const { return m_process.processId(); }
+    // The program's visible dialog windows, by window id.
+    QStringList dialogs() const;
+    // One property of a window as xprop prints it, e.g. _NET_WM_NAME(UTF8_STRING) = "".
+    QString windowProperty(const QString &window, const QString &property) const;
+    // Brings that window to the front and gives it one key.
+    void keyTo(const QString &window, const QString &key);
+
     // Closes the main window as the window manager's close does; the program's exit code,
     // or -1 when it did not end.
     int closeMainWindow();

@@ -1,9 +1,14 @@
+#include "platform/widgets/QtTranslation.h"
 #include "platform/widgets/TLMDBrowseEdit.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -31,6 +37,7 @@ public:
     QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
     bool dirsOnly = false;
     bool modal = false;
+    QStringList buttons;
 
 private:
     void poll()
@@ -45,6 +52,8 @@ private:
         fileMode = dialog->fileMode();
         dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
         modal = dialog->isModal();
+        for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+            buttons.append(button->text().remove(QLatin1Char('&')));
         m_answer(dialog);
     }
 
@@ -59,12 +68,14 @@ class TestBrowseEdit : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void browseButtonSitsInsideTheRightEnd();
     void browserAnswer_data();
     void browserAnswer();
     void noKeyOpensTheBrowser();
+    void qtTextsInPortuguese();
 
 private:
     QToolButton *browseButton() const { return m_box->findChild<QToolButton *>(); }
@@ -73,6 +84,12 @@ private:
     QLineEdit *m_other = nullptr;
     TLMDBrowseEdit *m_box = nullptr;
 };
+
+// Qt's own texts as the program has them.
+void TestBrowseEdit::initTestCase()
+{
+    QVERIFY(installQtTranslation(QLocale(QLocale::Portuguese, QLocale::Brazil)));
+}
 
 void TestBrowseEdit::init()
 {
@@ -172,6 +189,23 @@ void TestBrowseEdit::noKeyOpensTheBrowser()
     QCoreApplication::processEvents();
     QVERIFY(!watch.opened);
     QCOMPARE(m_box->text(), QStringLiteral(" "));
+}
+
+void TestBrowseEdit::qtTextsInPortuguese()
+{
+    BrowserWatch watch([](QFileDialog *dialog) { dialog->reject(); });
+    QTest::mouseClick(browseButton(), Qt::LeftButton);
+    QVERIFY(watch.opened);
+    QVERIFY2(watch.buttons.contains(QStringLiteral("Escolher")), qPrintable(watch.buttons.join(u'|')));
+    QVERIFY2(watch.buttons.contains(QStringLiteral("Cancelar")), qPrintable(watch.buttons.join(u'|')));
+
+    // The box's own context menu.
+    const std::unique_ptr<QMenu> menu(m_box->createStandardContextMenu());
+    QStringList entries;
+    for (const QAction *action : menu->actions())
+        entries.append(action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0));
+    for (const QString &entry : {QStringLiteral("Copiar"), QStringLiteral("Colar"), QStringLiteral("Selecionar tudo")})
+        QVERIFY2(entries.contains(entry), qPrintable(entries.join(u'|')));
 }
 
 QTEST_MAIN(TestBrowseEdit)
