@@ -29,6 +29,10 @@ public:
     X(isc_dsql_execute_immediate)                                                            \
     X(isc_dsql_fetch)                                                                        \
     X(isc_dsql_free_statement)                                                               \
+    X(isc_create_blob2)                                                                      \
+    X(isc_put_segment)                                                                       \
+    X(isc_close_blob)                                                                        \
+    X(isc_cancel_blob)                                                                       \
     X(fb_interpret)
 
 #define KADRUMEL_FB_DECLARE(name) decltype(&::name) name = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/database/TIBDatabase.h"
 #include "platform/database/TIBStringField.h"
 #include "platform/database/TIBTransaction.h"
+#include "platform/database/TextBlob.h"
 #include "platform/database/Windows1252.h"
 #include "platform/runtime/Exceptions.h"
 
@@ -19,6 +20,8 @@ constexpr int kCharsetUtf8 = 4;
 constexpr quint16 kNullLength = 0xFFFF;
 constexpr short kInitialColumns = 16;
 constexpr qsizetype kMaxTextBytes = 32765;
+// The longest VARCHAR in UTF-8 that fits the engine's 32,765 bytes.
+constexpr int kMaxVarcharChars = int(kMaxTextBytes / 4);
 
 XSQLDA *area(const std::unique_ptr<char[]> &memory)
 {
@@ -315,13 +318,15 @@ void TIBQuery::prepare()
     library.check(status);
     if (area(m_inArea)->sqld != m_parsed.positions.size())
         throw EIBClientError(QStringLiteral("Parameter count does not match the statement"));
-    m_inputChars.clear();
+    m_inputs.clear();
     for (int i = 0; i < area(m_inArea)->sqld; ++i) {
         const XSQLVAR &var = area(m_inArea)->sqlvar[i];
         const short type = short(var.sqltype & ~1);
-        m_inputChars.push_back(type == SQL_TEXT || type == SQL_VARYING
-                                   ? var.sqllen / bytesPerChar(var.sqlsubtype & 0xFF)
-                                   : -1);
+        InputPlace place;
+        if (type == SQL_TEXT || type == SQL_VARYING)
+            place.chars = var.sqllen / bytesPerChar(var.sqlsubtype & 0xFF);
+        place.blob = type == SQL_BLOB;
+        m_inputs.push_back(place);
     }
     describeColumns();
     m_prepared = true;
@@ -330,9 +335,13 @@ void TIBQuery::prepare()
 QByteArray TIBQuery::statementText() const
 {
     QString text = m_parsed.text;
+    // Beyond the longest character value a text blob carries it, which LIKE and the other
+    // text operators take alike.
     for (auto it = m_widened.rbegin(); it != m_widened.rend(); ++it)
         text.replace(m_parsed.offsets.at(it->first), 1,
-                     QStringLiteral("CAST(? AS VARCHAR(%1) CHARACTER SET UTF8)").arg(it->second));
+                     it->second <= kMaxVarcharChars
+                         ? QStringLiteral("CAST(? AS VARCHAR(%1) CHARACTER SET UTF8)").arg(it->second)
+                         : QStringLiteral("CAST(? AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8)"));
     return text.trimmed().toUtf8();
 }
 
@@ -374,24 +383,36 @@ bool TIBQuery::bindParams()
     for (int i = 0; i < in->sqld; ++i) {
         XSQLVAR &var = in->sqlvar[i];
         const TParam &param = ParamByName(m_parsed.positions.at(i));
-        // Every value goes as UTF-8 text of its own length; the database converts it to the
-        // type and character set of its place.
-        m_inValues[size_t(i)] = param.isNull() ? QByteArray() : param.AsString().toUtf8();
+        // Every value goes as UTF-8 text of its own length, or as a text blob where its place
+        // is one; the database converts it to the type and character set of its place.
+        const InputPlace &place = m_inputs[size_t(i)];
+        const QByteArray utf8 = param.isNull() ? QByteArray() : param.AsString().toUtf8();
         m_inNull[size_t(i)] = param.isNull() ? -1 : 0;
-        if (m_inValues[size_t(i)].size() > kMaxTextBytes)
-            throw EIBClientError(QStringLiteral("Parameter '%1' is too long").arg(param.Name()));
+        var.sqlind = &m_inNull[size_t(i)];
         const int chars = int(characterCount(param.AsString()));
-        if (m_inputChars[size_t(i)] >= 0 && chars > m_inputChars[size_t(i)]) {
+        if (place.chars >= 0 && chars > place.chars) {
             // The whole value must reach the database, not a truncation error.
             m_widened[i] = qMax(chars, 1);
             return false;
         }
-        var.sqltype = SQL_TEXT + 1;
-        var.sqlsubtype = kCharsetUtf8;
+        if (place.blob) {
+            const ISC_QUAD id = param.isNull() ? ISC_QUAD{}
+                                               : writeTextBlob(m_database->library(), m_database->handle(),
+                                                               Transaction()->handle(), utf8);
+            m_inValues[size_t(i)] = QByteArray(reinterpret_cast<const char *>(&id), sizeof id);
+            var.sqltype = SQL_BLOB + 1;
+            var.sqlsubtype = 1;
+            var.sqllen = short(sizeof id);
+        } else {
+            if (utf8.size() > kMaxTextBytes)
+                throw EIBClientError(QStringLiteral("Parameter '%1' is too long").arg(param.Name()));
+            m_inValues[size_t(i)] = utf8;
+            var.sqltype = SQL_TEXT + 1;
+            var.sqlsubtype = kCharsetUtf8;
+            var.sqllen = short(utf8.size());
+        }
         var.sqlscale = 0;
-        var.sqllen = short(m_inValues[size_t(i)].size());
         var.sqldata = m_inValues[size_t(i)].data();
-        var.sqlind = &m_inNull[size_t(i)];
     }
     return true;
 }

@@ -118,8 +118,14 @@ private:
     std::vector<QByteArray> m_inValues;
     std::vector<short> m_inNull;
     std::vector<Column> m_columns;
+    struct InputPlace
+    {
+        int chars = -1;      // characters a text place takes; -1 for any other type
+        bool blob = false;
+    };
+
     std::vector<int> m_fieldColumns;   // result column of each bound field
-    std::vector<int> m_inputChars;     // characters the database takes at each text parameter
+    std::vector<InputPlace> m_inputs;  // each parameter's place, as the database typed it
     // Parameters whose values outgrew the place the database typed them by: the statement
     // takes them as text of this many characters instead.
     std::map<int, int> m_widened;

@@ -2,7 +2,14 @@
 
 #include "platform/widgets/UpperCaseValidator.h"
 
-TEdit::TEdit(QWidget *parent) : QLineEdit(parent) {}
+#include <limits>
+
+TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
+{
+    // The class library's edit box has no length limit unless given one; QLineEdit's stops at
+    // 32,767 characters, and a paste beyond that would be cut without a word.
+    setMaxLength(std::numeric_limits<int>::max());
+}
 
 void TEdit::setCharCase(TEditCharCase charCase)
 {

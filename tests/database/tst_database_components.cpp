@@ -404,6 +404,18 @@ void DatabaseComponentsTest::titleFilterParameter_data()
     QTest::newRow("apostrophe and colon") << title << "D'A:" << QStringList{"00000005"};
     QTest::newRow("underscore is a wildcard") << title << "A_A" << QStringList{"00000001"};
     QTest::newRow("longer than any title") << title << QString(80, u'A') << QStringList{};
+    // Beyond 8,191 characters no character value carries the pattern; it must still match as
+    // LIKE matches it.
+    QTest::newRow("longest character value, no match") << title << QString(8189, u'A') << QStringList{};
+    QTest::newRow("just beyond a character value, no match") << title << QString(8190, u'A') << QStringList{};
+    QTest::newRow("9,000 characters, no match") << title << QString(9000, u'A') << QStringList{};
+    QTest::newRow("40,000 characters, no match") << title << QString(40000, u'Ç') << QStringList{};
+    QTest::newRow("40,000 percent signs match every title") << title << QString(40000, u'%')
+                                                            << QStringList{"00000001", "00000003", "00000005"};
+    QTest::newRow("a word among 9,000 percent signs") << title << QString(4500, u'%') + "ÇÃO" + QString(4500, u'%')
+                                                      << QStringList{"00000003"};
+    QTest::newRow("underscores up to a title's length") << title << "A_A" + QString(9000, u'%')
+                                                        << QStringList{"00000001"};
     // Both places of the one name need widening, not just the first.
     QTest::newRow("name used twice, longer than both places")
         << "(UPPER(MUS.MUS_NOME) LIKE :TITULO OR UPPER(MUS.MUS_INTERPRETE) LIKE :titulo)"

@@ -13,6 +13,8 @@ private slots:
     void initTestCase();
     void connectsThroughTheServerName_data();
     void connectsThroughTheServerName();
+    void longTitlePattern_data();
+    void longTitlePattern();
 
 private:
     // Made up for this test; never printed.
@@ -73,6 +75,32 @@ void DatabaseServerTest::connectsThroughTheServerName()
     components.query->First();
     QCOMPARE(components.title->AsString(), QStringLiteral("Baião"));
     QCOMPARE(components.genre->AsString(), QStringLiteral("Forró"));
+}
+
+void DatabaseServerTest::longTitlePattern_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("devices");
+    QTest::newRow("40,000 percent signs") << QString(40000, u'%') << QStringList{"00000001", "00000002"};
+    QTest::newRow("a title among 9,000 percent signs") << "%BAIÃO" + QString(9000, u'%') << QStringList{"00000001"};
+    QTest::newRow("9,000 letters") << "%" + QString(9000, u'X') + "%" << QStringList{};
+}
+
+// A pattern beyond any character value goes to the server as a text blob.
+void DatabaseServerTest::longTitlePattern()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, devices);
+    SongComponents components(QStringLiteral("localhost/%1:%2").arg(m_server->port()).arg(m_catalogue));
+    components.database->Params() << QStringLiteral("password=") + m_password;
+    TIBQuery &query = *components.query;
+    query.SQL().Clear();
+    query.SQL().Add(QStringLiteral("SELECT MUS.MUS_DISPOSITIVO, MUS.MUS_NOME, MUS.MUS_INTERPRETE, MUS.MUS_EXTENSAO, GEN_NOME "
+                                   "FROM TB_MUSICAS MUS, TB_GENERO GEN WHERE MUS.GEN_CODIGO = GEN.GEN_CODIGO "
+                                   "AND UPPER(MUS.MUS_NOME) LIKE :TITULO ORDER BY MUS_DISPOSITIVO"));
+    query.ParamByName(QStringLiteral("TITULO")).setAsString(pattern);
+    query.Open();
+    QCOMPARE(components.devicesToEnd(), devices);
 }
 
 QTEST_GUILESS_MAIN(DatabaseServerTest)

@@ -65,6 +65,11 @@ void tst_TitleFilter::narrows_data()
     QTest::newRow("underscore is a wildcard") << "ROCK_AND" << QStringList{"07", "10"};
     QTest::newRow("percent alone") << "%" << everyTitled;
     QTest::newRow("no match") << "ZZZ" << QStringList{};
+    QTest::newRow("9,000 characters") << QString(9000, u'A') << QStringList{};
+    QTest::newRow("40,000 characters") << QString(40000, u'Ç') << QStringList{};
+    QTest::newRow("40,000 percent signs") << QString(40000, u'%') << everyTitled;
+    QTest::newRow("a word among 9,000 percent signs") << QString(4500, u'%') + "SAMBA" + QString(4500, u'%')
+                                                      << QStringList{"02", "06"};
 }
 
 void tst_TitleFilter::narrows()

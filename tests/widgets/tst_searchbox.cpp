@@ -82,6 +82,7 @@ void TestSearchBox::pastedTextBecomesCapitals_data()
 
     QTest::newRow("word") << QStringLiteral("música") << QStringLiteral("MÚSICA");
     QTest::newRow("mixed case") << QStringLiteral("Ôlá Mundo") << QStringLiteral("ÔLÁ MUNDO");
+    QTest::newRow("no length limit") << QString(40000, u'ç') << QString(40000, u'Ç');
 }
 
 void TestSearchBox::pastedTextBecomesCapitals()
