@@ -3,6 +3,7 @@
 #include "tests/database/SongComponents.h"
 #include "tests/support/CatalogueFixture.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 #include <memory>
@@ -14,6 +15,16 @@ class DatabaseComponentsTest : public QObject
     Q_OBJECT
 
 private:
+    // The song query narrowed by one more condition.
+    static void setTitleCondition(TIBQuery &query, const QString &condition)
+    {
+        query.SQL().Clear();
+        query.SQL().Add(QStringLiteral("SELECT MUS.MUS_DISPOSITIVO, MUS.MUS_NOME, MUS.MUS_INTERPRETE, MUS.MUS_EXTENSAO, GEN_NOME"));
+        query.SQL().Add(QStringLiteral("FROM TB_MUSICAS MUS, TB_GENERO GEN"));
+        query.SQL().Add(QStringLiteral("WHERE MUS.GEN_CODIGO = GEN.GEN_CODIGO AND ") + condition);
+        query.SQL().Add(QStringLiteral("ORDER BY MUS_DISPOSITIVO"));
+    }
+
     // A catalogue with three genres and songs out of device order.
     static void fillCatalogue(CatalogueFixture &catalogue)
     {
@@ -48,6 +59,7 @@ private slots:
     void textChangeRebuildsParameters();
     void titleFilterParameter_data();
     void titleFilterParameter();
+    void longPatternsLeaveTheCatalogueFileAlone();
     void nestedOpenRunsToItsEndOnce();
     void transactionEndsWhenDestroyed_data();
     void transactionEndsWhenDestroyed();
@@ -433,14 +445,31 @@ void DatabaseComponentsTest::titleFilterParameter()
                         {QStringLiteral("00000006"), QVariant(), QStringLiteral("Fábio"), QStringLiteral("ogg"), 1}});
     SongComponents components(catalogue.path());
     TIBQuery &query = *components.query;
-    query.SQL().Clear();
-    query.SQL().Add(QStringLiteral("SELECT MUS.MUS_DISPOSITIVO, MUS.MUS_NOME, MUS.MUS_INTERPRETE, MUS.MUS_EXTENSAO, GEN_NOME"));
-    query.SQL().Add(QStringLiteral("FROM TB_MUSICAS MUS, TB_GENERO GEN"));
-    query.SQL().Add(QStringLiteral("WHERE MUS.GEN_CODIGO = GEN.GEN_CODIGO AND ") + condition);
-    query.SQL().Add(QStringLiteral("ORDER BY MUS_DISPOSITIVO"));
+    setTitleCondition(query, condition);
     query.ParamByName(QStringLiteral("TITULO")).setAsString(QLatin1Char('%') + box + QLatin1Char('%'));
     query.Open();
     QCOMPARE(components.devicesToEnd(), devices);
+}
+
+void DatabaseComponentsTest::longPatternsLeaveTheCatalogueFileAlone()
+{
+    CatalogueFixture catalogue;
+    fillCatalogue(catalogue);
+    catalogue.detach();
+    SongComponents components(catalogue.path());
+    TIBQuery &query = *components.query;
+    setTitleCondition(query, QStringLiteral("UPPER(MUS.MUS_NOME) LIKE :TITULO"));
+    query.ParamByName(QStringLiteral("TITULO")).setAsString(QString(40000, u'%'));
+    query.Open();
+    const qint64 size = QFileInfo(catalogue.path()).size();
+    // The program only reads: the blob of each open lives outside the catalogue, though the
+    // transaction that made it never ends.
+    for (int i = 0; i < 100; ++i) {
+        query.Close();
+        query.ParamByName(QStringLiteral("TITULO")).setAsString(QString(40000 + i, u'%'));
+        query.Open();
+    }
+    QCOMPARE(QFileInfo(catalogue.path()).size(), size);
 }
 
 void DatabaseComponentsTest::nestedOpenRunsToItsEndOnce()
