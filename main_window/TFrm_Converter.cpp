@@ -197,7 +197,7 @@ void TFrm_Converter::SbAllClick(QObject *)
     Progresso->setMaxValue(Q_Musicas->RecordCount());
 
     const WindowSongInputs inputs(*this);
-    const FileOperation operation = [this](const QString &word, const QString &source, const QString &target) {
+    const FileOperation operation = [this](const QString &word, const FileStatus &source, const QString &target) {
         OperacaoArquivo(word, source, target);
     };
     RepaintPacer pacer;
@@ -227,7 +227,9 @@ void TFrm_Converter::SbSelecionadaClick(QObject *)
     const WindowSongInputs inputs(*this);
     const SongTransferOutcome outcome = runSongTransferStep(
         inputs, genreSubfolderPart,
-        [this](const QString &word, const QString &source, const QString &target) { OperacaoArquivo(word, source, target); });
+        [this](const QString &word, const FileStatus &source, const QString &target) {
+            OperacaoArquivo(word, source, target);
+        });
     if (outcome == SongTransferOutcome::Skipped)
         return;
     if (outcome == SongTransferOutcome::Failed)
@@ -237,7 +239,7 @@ void TFrm_Converter::SbSelecionadaClick(QObject *)
         ShowMessage(QStringLiteral("Música convertida com sucesso!"));
 }
 
-void TFrm_Converter::OperacaoArquivo(const QString &word, const QString &source, const QString &target)
+void TFrm_Converter::OperacaoArquivo(const QString &word, const FileStatus &source, const QString &target)
 {
     const FileOperationKind kind =
         songOperationFor(word) == SongOperation::Copy ? FileOperationKind::Copy : FileOperationKind::Move;

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class FileStatus;
 class TDataSource;
 class TIBDatabase;
 class TIBQuery;
@@ -52,7 +53,7 @@ public:
     void EditPesquisarChange(QObject *Sender);
 
 private:
-    void OperacaoArquivo(const QString &word, const QString &source, const QString &target);
+    void OperacaoArquivo(const QString &word, const FileStatus &source, const QString &target);
 
     void createDataComponents(const InstallationPaths &paths);
     void bindHandlers();

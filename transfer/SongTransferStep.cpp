@@ -23,11 +23,6 @@ QString genreFolderName(const SongTransferInputs &in)
     return safeName(nameComponentText(in.genreName()));
 }
 
-bool isFile(const QString &path)
-{
-    return QFileInfo(path).isFile();
-}
-
 bool isDirectory(const QString &path)
 {
     return QFileInfo(path).isDir();
@@ -44,7 +39,9 @@ void createDirectory(const QString &path)
 SongTransferOutcome runSongTransferStep(const SongTransferInputs &in, QString &genreSubfolderPart,
                                         const FileOperation &operacaoArquivo)
 {
-    if (!isFile(sourcePath(in)))
+    // The look that finds the file is handed on, so the file operation need not look again.
+    const FileStatus found = FileStatus::of(sourcePath(in));
+    if (!found.isFile())
         return SongTransferOutcome::Skipped;
 
     const QString performer = in.performer();
@@ -62,7 +59,7 @@ SongTransferOutcome runSongTransferStep(const SongTransferInputs &in, QString &g
     try {
         const QString target = in.destinationFolder() + QLatin1Char('/') + genreSubfolderPart + name;
         const QString source = sourcePath(in);
-        operacaoArquivo(word, source, target);
+        operacaoArquivo(word, source == found.path() ? found : FileStatus::of(source), target);
     } catch (...) {
         return SongTransferOutcome::Failed;
     }

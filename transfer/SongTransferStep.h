@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/FileStatus.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,7 +24,8 @@ public:
 
 enum class SongTransferOutcome { Skipped, Converted, Failed };
 
-using FileOperation = std::function<void(const QString &word, const QString &source, const QString &target)>;
+// source: the look at the stored file that found it.
+using FileOperation = std::function<void(const QString &word, const FileStatus &source, const QString &target)>;
 
 // One song: find its stored file, name it anew, make its genre folder when asked for, and copy
 // or move it. An exception from building the target or from the file operation is the song's

@@ -152,7 +152,7 @@ Pieces commandPieces(TFrm_Converter &window, const QString &origin, const QStrin
     window.EdOrigem->setText(origin);
     window.EdDestino->setText(scratch);
     const WindowSongInputs inputs(window);
-    const FileOperation nothing = [](const QString &, const QString &, const QString &) {};
+    const FileOperation nothing = [](const QString &, const FileStatus &, const QString &) {};
     QString genreSubfolderPart;
     int converted = 0;
     pieces.steps = timed([&] {

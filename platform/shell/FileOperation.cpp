@@ -65,9 +65,9 @@ int fsyncRetrying(int fd)
 class Operation
 {
 public:
-    Operation(FileOperationKind kind, const QString &source, const QString &target, QWidget *parent)
-        : m_kind(kind), m_source(source), m_target(target), m_parent(parent),
-          m_sourcePath(QFile::encodeName(source)), m_targetPath(QFile::encodeName(target))
+    Operation(FileOperationKind kind, const FileStatus &source, const QString &target, QWidget *parent)
+        : m_kind(kind), m_sourceFile(source), m_source(source.path()), m_target(target), m_parent(parent),
+          m_sourcePath(source.nativePath()), m_targetPath(QFile::encodeName(target))
     {
     }
 
@@ -82,6 +82,7 @@ private:
     Result removeSource();
 
     const FileOperationKind m_kind;
+    const FileStatus m_sourceFile;   // the caller's look at the source, taken just before
     const QString m_source;
     const QString m_target;
     QWidget *const m_parent;
@@ -113,9 +114,10 @@ Result Operation::perform()
         return destinationFailure(EISDIR);
 
     // A move takes a symbolic link as it is; a copy copies what it points to.
-    const int statFlags = m_kind == FileOperationKind::Move ? AT_SYMLINK_NOFOLLOW : 0;
-    if (::fstatat(AT_FDCWD, m_sourcePath.constData(), &m_sourceStat, statFlags) < 0)
-        return originFailure(errno);
+    const bool asItIs = m_kind == FileOperationKind::Move;
+    if (const int error = asItIs ? m_sourceFile.entryError() : m_sourceFile.targetError())
+        return originFailure(error);
+    m_sourceStat = asItIs ? m_sourceFile.entry() : m_sourceFile.target();
     if (S_ISDIR(m_sourceStat.st_mode))
         return originFailure(EISDIR);
 
@@ -149,9 +151,8 @@ Result Operation::checkTarget()
     const auto sameFile = [&existing](const struct stat &st) {
         return existing.st_dev == st.st_dev && existing.st_ino == st.st_ino;
     };
-    struct stat pointee {};
-    const bool isLink = S_ISLNK(m_sourceStat.st_mode) && ::stat(m_sourcePath.constData(), &pointee) == 0;
-    if (sameFile(m_sourceStat) || (isLink && sameFile(pointee)))
+    const bool isLink = S_ISLNK(m_sourceStat.st_mode) && m_sourceFile.targetError() == 0;
+    if (sameFile(m_sourceStat) || (isLink && sameFile(m_sourceFile.target())))
         return failure(QStringLiteral("A origem e o destino são o mesmo arquivo."));
     if (S_ISDIR(existing.st_mode))
         return destinationFailure(EISDIR);
@@ -180,7 +181,8 @@ int Operation::trashTarget()
 Result trashFailure(const QString &target, int error)
 {
     return failure(QStringLiteral("O arquivo existente \"%1\" não pôde ir para a lixeira, "
-                                  "por isso não foi substituído.\n\n").arg(target) + errnoText(error, Disk::Destination));
+                                  "por isso não foi substituído.\n\n").arg(target)
+                   + errnoText(error, Disk::Destination));
 }
 
 Result Operation::move()
@@ -276,11 +278,17 @@ Result Operation::copy(bool moving)
 
 } // namespace
 
-FileOperationOutcome runFileOperation(FileOperationKind kind, const QString &source,
+FileOperationOutcome runFileOperation(FileOperationKind kind, const FileStatus &source,
                                       const QString &target, QWidget *dialogParent)
 {
     const Result result = Operation(kind, source, target, dialogParent).run();
     if (result.outcome == FileOperationOutcome::Failed)
-        showFileOperationFailure(kind, source, target, result.reason, dialogParent);
+        showFileOperationFailure(kind, source.path(), target, result.reason, dialogParent);
     return result.outcome;
+}
+
+FileOperationOutcome runFileOperation(FileOperationKind kind, const QString &source,
+                                      const QString &target, QWidget *dialogParent)
+{
+    return runFileOperation(kind, FileStatus::of(source), target, dialogParent);
 }

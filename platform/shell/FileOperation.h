@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/FileStatus.h"
+
 #include <QString>
 
 class QWidget;
@@ -15,4 +17,7 @@ enum class FileOperationOutcome { Done, Left, Cancelled, Failed };
 // Whatever happens, no half-written file stands under the target's name and the source is
 // never lost. dialogParent: the main window, so every dialog of the layer is modal to it.
 FileOperationOutcome runFileOperation(FileOperationKind kind, const QString &source,
+                                      const QString &target, QWidget *dialogParent);
+// The same with the look that the caller took at the source to find it, instead of another.
+FileOperationOutcome runFileOperation(FileOperationKind kind, const FileStatus &source,
                                       const QString &target, QWidget *dialogParent);

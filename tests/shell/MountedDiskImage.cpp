@@ -79,8 +79,8 @@ MountedDiskImage::MountedDiskImage(Kind kind) : m_kind(kind)
         return;
     }
     image.close();
-    QString error = run(findTool(QStringLiteral("losetup")), {QStringLiteral("--find"), QStringLiteral("--show"), m_image},
-                        &m_loopDevice);
+    const QStringList attach{QStringLiteral("--find"), QStringLiteral("--show"), m_image};
+    QString error = run(findTool(QStringLiteral("losetup")), attach, &m_loopDevice);
     if (!error.isEmpty()) {
         m_skipReason = QStringLiteral("no loop device: ") + error;
         return;

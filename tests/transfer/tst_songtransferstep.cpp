@@ -42,10 +42,10 @@ void writeFile(const QString &path, const QByteArray &bytes = "song")
 }
 
 // The real copy or move of the file, failing as the file system does.
-void plainFileOperation(const QString &word, const QString &source, const QString &target)
+void plainFileOperation(const QString &word, const FileStatus &source, const QString &target)
 {
-    const bool done = songOperationFor(word) == SongOperation::Copy ? QFile::copy(source, target)
-                                                                     : QFile::rename(source, target);
+    const bool done = songOperationFor(word) == SongOperation::Copy ? QFile::copy(source.path(), target)
+                                                                     : QFile::rename(source.path(), target);
     if (!done)
         throw EOSError(QStringLiteral("file operation failed"));
 }
@@ -70,7 +70,7 @@ void tst_SongTransferStep::step_data()
     QTest::addColumn<SongRow>("row");
     QTest::addColumn<bool>("genre");
     QTest::addColumn<bool>("keep");
-    QTest::addColumn<QStringList>("originFiles");    // "name/" makes a folder
+    QTest::addColumn<QStringList>("originFiles");    // "name/" makes a folder, "name -> other" a link
     QTest::addColumn<QStringList>("destinationBefore");
     QTest::addColumn<QString>("folderSuffix");       // appended to both folder boxes
     QTest::addColumn<int>("outcome");
@@ -86,6 +86,15 @@ void tst_SongTransferStep::step_data()
                                     << "" << skipped << QStringList{"0002.mp3"} << QStringList{};
     QTest::newRow("source is a folder") << aguas << true << false << QStringList{"0001.mp3/"} << QStringList{}
                                         << "" << skipped << QStringList{"0001.mp3/"} << QStringList{};
+    QTest::newRow("source is a link to a file")
+        << aguas << false << true << QStringList{"real.mp3", "0001.mp3 -> real.mp3"} << QStringList{} << ""
+        << converted << QStringList{"0001.mp3", "real.mp3"} << QStringList{"Elis Regina - ÁGUAS DE MARÇO.mp3"};
+    QTest::newRow("source is a dangling link") << aguas << false << true << QStringList{"0001.mp3 -> gone.mp3"}
+                                               << QStringList{} << "" << skipped << QStringList{}
+                                               << QStringList{};   // the listing leaves a dangling link out
+    QTest::newRow("source is a link to a folder")
+        << aguas << false << true << QStringList{"pasta/", "0001.mp3 -> pasta"} << QStringList{} << "" << skipped
+        << QStringList{"0001.mp3/", "pasta/"} << QStringList{};
     QTest::newRow("move") << aguas << false << false << QStringList{"0001.mp3"} << QStringList{} << ""
                           << converted << QStringList{} << QStringList{"Elis Regina - ÁGUAS DE MARÇO.mp3"};
     QTest::newRow("copy keeps the original")
@@ -149,7 +158,10 @@ void tst_SongTransferStep::step()
     const QString destination = root.filePath(QStringLiteral("destination"));
     const auto make = [](const QString &folder, const QStringList &entries) {
         for (const QString &entry : entries) {
-            if (entry.endsWith(QLatin1Char('/')))
+            const QStringList link = entry.split(QStringLiteral(" -> "));
+            if (link.size() == 2)
+                QFile::link(link.at(1), folder + QLatin1Char('/') + link.at(0));
+            else if (entry.endsWith(QLatin1Char('/')))
                 QDir(folder).mkpath(entry);
             else
                 writeFile(folder + QLatin1Char('/') + entry);
@@ -181,7 +193,7 @@ void tst_SongTransferStep::subfolderPartCarriesOver()
     inputs.origin = root.path();
     inputs.destination = root.path();
     QStringList targets;
-    const FileOperation record = [&targets](const QString &, const QString &, const QString &target) {
+    const FileOperation record = [&targets](const QString &, const FileStatus &, const QString &target) {
         targets.append(target);
     };
 
