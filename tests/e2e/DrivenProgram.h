@@ -44,6 +44,8 @@ public:
     bool boxShown(const QString &caption) const;
 
     qint64 processId() const { return m_process.processId(); }
+    // The main window's id, once waitForMainWindow has found it.
+    QString mainWindow() const { return m_mainWindow; }
     // The program's visible dialog windows, by window id.
     QStringList dialogs() const;
     // One property of a window as xprop prints it, e.g. _NET_WM_NAME(UTF8_STRING) = "".
