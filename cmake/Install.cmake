@@ -17,5 +17,6 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/Credenciais.ini.example.in
                ${examples_dir}/Credenciais.ini.example @ONLY)
 set(KADRUMEL_EXAMPLES_DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kadrumel/examples)
 install(FILES ${examples_dir}/Base.ini.example DESTINATION ${KADRUMEL_EXAMPLES_DESTINATION})
-install(FILES ${examples_dir}/Credenciais.ini.example DESTINATION ${KADRUMEL_EXAMPLES_DESTINATION}
-        PERMISSIONS OWNER_READ OWNER_WRITE)
+# The example holds Firebird's well-known default password, no secret of anyone's: readable by
+# all, like the rest of the documentation. The copy a user fills in is kept private.
+install(FILES ${examples_dir}/Credenciais.ini.example DESTINATION ${KADRUMEL_EXAMPLES_DESTINATION})

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -9,8 +10,9 @@
 
 #include <sys/stat.h>
 
-// "cmake --install" into a prefix of its own: what a desktop needs, with the right
-// permissions, and nothing near the user's catalogue, settings or credentials.
+// "cmake --install --strip", as the README has it, into a prefix of its own: what a desktop
+// needs, with the right permissions, nothing near the user's catalogue, settings or
+// credentials, and nothing left once the manifest's files are removed.
 class tst_Install : public QObject
 {
     Q_OBJECT
@@ -18,11 +20,13 @@ private slots:
     void initTestCase();
     void installedFiles_data();
     void installedFiles();
+    void programIsStripped();
     void desktopEntry();
     void icons_data();
     void icons();
     void examples();
     void manifestHoldsOnlyTheProgramsFiles();
+    void uninstallLeavesNoFile();
 
 private:
     QString installed(const QString &relative) const { return QDir(m_prefix.path()).filePath(relative); }
@@ -70,7 +74,8 @@ void tst_Install::initTestCase()
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
     install.start(QStringLiteral(CMAKE_COMMAND),
-                  {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"), m_prefix.path()});
+                  {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--strip"),
+                   QStringLiteral("--prefix"), m_prefix.path()});
     QVERIFY(install.waitForFinished(60000));
     QVERIFY2(install.exitCode() == 0, install.readAll().constData());
 
@@ -88,8 +93,8 @@ void tst_Install::installedFiles_data()
     for (int size : kIconSizes)
         QTest::addRow("icon %d", size) << iconPath(size) << 0644u;
     QTest::newRow("settings example") << "share/doc/kadrumel/examples/Base.ini.example" << 0644u;
-    // It holds a password: only its owner may read it.
-    QTest::newRow("credentials example") << "share/doc/kadrumel/examples/Credenciais.ini.example" << 0600u;
+    // Firebird's well-known default password is no secret: documentation for everyone.
+    QTest::newRow("credentials example") << "share/doc/kadrumel/examples/Credenciais.ini.example" << 0644u;
 }
 
 void tst_Install::installedFiles()
@@ -98,6 +103,22 @@ void tst_Install::installedFiles()
     QFETCH(unsigned, mode);
     QVERIFY2(QFileInfo(installed(path)).isFile(), qPrintable(path));
     QCOMPARE(QString::number(modeOf(installed(path)), 8), QString::number(mode, 8));
+}
+
+void tst_Install::programIsStripped()
+{
+    const QString readelf = QStandardPaths::findExecutable(QStringLiteral("readelf"));
+    if (readelf.isEmpty())
+        QSKIP("readelf is not installed (package binutils)");
+    QProcess sections;
+    sections.start(readelf, {QStringLiteral("--section-headers"), QStringLiteral("--wide"),
+                             installed(QStringLiteral("bin/kadrumel"))});
+    QVERIFY(sections.waitForFinished(30000));
+    QCOMPARE(sections.exitCode(), 0);
+    const QString table = QString::fromUtf8(sections.readAllStandardOutput());
+    QVERIFY(table.contains(QLatin1String(".text")));
+    QVERIFY2(!table.contains(QLatin1String(".symtab")), "the symbol table is installed");
+    QVERIFY2(!table.contains(QLatin1String(".debug_")), "debugging information is installed");
 }
 
 void tst_Install::desktopEntry()
@@ -111,7 +132,8 @@ void tst_Install::desktopEntry()
     QCOMPARE(keys.value(QStringLiteral("Exec")), QStringLiteral("kadrumel"));
     QCOMPARE(keys.value(QStringLiteral("Icon")), QStringLiteral("kadrumel"));
     QCOMPARE(keys.value(QStringLiteral("Terminal")), QStringLiteral("false"));
-    QCOMPARE(keys.value(QStringLiteral("Categories")), QStringLiteral("AudioVideo;Audio;Utility;"));
+    // One main category: Audio comes with the AudioVideo it belongs to.
+    QCOMPARE(keys.value(QStringLiteral("Categories")), QStringLiteral("AudioVideo;Audio;"));
     // The entry launches what was installed beside it.
     QVERIFY(QFileInfo(installed(QStringLiteral("bin/") + keys.value(QStringLiteral("Exec")))).isExecutable());
 
@@ -123,7 +145,8 @@ void tst_Install::desktopEntry()
     validate.start(validator, {path});
     QVERIFY(validate.waitForFinished(30000));
     const QString report = QString::fromUtf8(validate.readAll());
-    QVERIFY2(validate.exitCode() == 0 && !report.contains(QLatin1String("error:")), qPrintable(report));
+    // Not even a hint, such as one about more than one main category.
+    QVERIFY2(validate.exitCode() == 0 && report.trimmed().isEmpty(), qPrintable(report));
 }
 
 void tst_Install::icons_data()
@@ -182,6 +205,20 @@ void tst_Install::manifestHoldsOnlyTheProgramsFiles()
         for (const QString &file : listed)
             QVERIFY2(!file.startsWith(folder), qPrintable(file));
     }
+}
+
+// The README's uninstall line, run on this prefix. It comes last: it takes every file away.
+void tst_Install::uninstallLeavesNoFile()
+{
+    QProcess uninstall;
+    uninstall.setProcessChannelMode(QProcess::MergedChannels);
+    uninstall.setStandardInputFile(QDir(QStringLiteral(BUILD_DIR)).filePath(QStringLiteral("install_manifest.txt")));
+    uninstall.start(QStringLiteral("xargs"), {QStringLiteral("-d"), QStringLiteral("\n"), QStringLiteral("rm"),
+                                              QStringLiteral("-f"), QStringLiteral("--")});
+    QVERIFY(uninstall.waitForFinished(30000));
+    QVERIFY2(uninstall.exitCode() == 0, uninstall.readAll().constData());
+    QDirIterator left(m_prefix.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QVERIFY2(!left.hasNext(), qPrintable(left.hasNext() ? left.next() : QString()));
 }
 
 QTEST_GUILESS_MAIN(tst_Install)
