@@ -6,9 +6,9 @@
 #include "main_window/WindowSongInputs.h"
 #include "platform/database/TIBQuery.h"
 #include "platform/runtime/Exceptions.h"
-#include "platform/shell/FileOperation.h"
 #include "platform/widgets/TGauge.h"
 #include "platform/widgets/TLMDBrowseEdit.h"
+#include "platform/widgets/TSpeedButton.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/PaintCounter.h"
 
@@ -18,15 +18,17 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QHeaderView>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 
-// "Converter Tudo" on the real window against the plain loop doing the same copies and moves
+// "Converter Tudo" on the real window against plain loops doing the same copies and moves
 // with nothing else, side by side in one run and in the same file system.
 namespace {
 
@@ -36,7 +38,7 @@ namespace {
     std::exit(1);
 }
 
-// Dirty pages of the previous run must not be flushed on the next one's clock.
+// Dirty pages of the previous step must not be flushed on the next one's clock.
 double timed(const std::function<void()> &work)
 {
     ::sync();
@@ -46,9 +48,8 @@ double timed(const std::function<void()> &work)
     return clock.nsecsElapsed() / 1e9;
 }
 
-QString makeFolder(const QTemporaryDir &work, const QString &name)
+QString makeFolder(const QString &path)
 {
-    const QString path = work.filePath(name);
     if (!QDir().mkpath(path))
         fail(QStringLiteral("cannot make %1").arg(path));
     return path;
@@ -65,21 +66,6 @@ int filesUnder(const QString &folder)
     return count;
 }
 
-// The file-operation layer alone, one call per file: what the command does less its window.
-double layerLoop(FileOperationKind kind, const QString &source, const QString &target)
-{
-    const QStringList names = QDir(source).entryList(QDir::Files, QDir::Name);
-    const double seconds = timed([&] {
-        for (const QString &name : names)
-            if (runFileOperation(kind, source + QLatin1Char('/') + name, target + QLatin1Char('/') + name, nullptr)
-                != FileOperationOutcome::Done)
-                fail(QStringLiteral("the layer did not finish %1").arg(name));
-    });
-    if (filesUnder(target) != names.size())
-        fail(QStringLiteral("the layer left %1 short").arg(target));
-    return seconds;
-}
-
 double plainLoop(PlainLoopKind kind, const QString &source, const QString &target, int songs)
 {
     ::sync();
@@ -89,21 +75,46 @@ double plainLoop(PlainLoopKind kind, const QString &source, const QString &targe
     return result.seconds;
 }
 
+// The real main window, shown, on a catalogue of its own.
+std::unique_ptr<TFrm_Converter> benchWindow(DialogRecorder &dialogs, const QString &folder, int songs)
+{
+    const QString database = QDir(folder).filePath(QStringLiteral("catalogue.fdb"));
+    makeSongCatalogue(database, songs);
+    dialogs.shown.clear();
+    auto window = std::make_unique<TFrm_Converter>(writeBenchInstallation(folder, database));
+    if (!dialogs.shown.isEmpty())
+        fail(QStringLiteral("start-up said \"%1\"").arg(dialogs.texts().join(QStringLiteral("\" \""))));
+    window->show();
+    QCoreApplication::processEvents();
+    return window;
+}
+
 struct CommandRun
 {
     double seconds;
-    int gaugePaints;
+    int gaugeDraws;
 };
 
-CommandRun converterTudo(TFrm_Converter &window, DialogRecorder &dialogs, bool copy, const QString &origin,
-                         const QString &destination, int songs)
+// From the click on "Converter Tudo" to its closing message.
+CommandRun converterTudo(TFrm_Converter &window, DialogRecorder &dialogs, bool copy, bool genre,
+                         const QString &origin, const QString &destination, int songs)
 {
     window.CbConservar->setChecked(copy);
+    window.CbGenero->setChecked(genre);
     window.EdOrigem->setText(origin);
     window.EdDestino->setText(destination);
     dialogs.shown.clear();
     PaintCounter gauge(window.Progresso);
-    const double seconds = timed([&] { window.SbAllClick(nullptr); });
+    QElapsedTimer clock;
+    double seconds = -1;
+    dialogs.onShow = [&](const DialogRequest &) {
+        if (seconds < 0)
+            seconds = clock.nsecsElapsed() / 1e9;
+    };
+    ::sync();
+    clock.start();
+    window.SbAll->click();
+    dialogs.onShow = nullptr;
 
     const QString expected = QString::number(songs) + QStringLiteral(" Músicas foram convertidas com sucesso!");
     if (dialogs.texts() != QStringList{expected})
@@ -113,27 +124,25 @@ CommandRun converterTudo(TFrm_Converter &window, DialogRecorder &dialogs, bool c
     return {seconds, gauge.paints};
 }
 
-// The command's loop taken apart on the same window, with every row fetched: where its time
-// goes besides the file operations.
+struct Round
+{
+    CommandRun copy;
+    double copySyncedOnce;
+    double copyFlushed;
+    double copyBare;
+    CommandRun move;
+    double renameBare;
+};
+
+// The command's loop on the move's window with every row fetched and no file operation:
+// where the window's share of a move goes.
 struct Pieces
 {
     double fetchAll;
-    double cursor;
-    double cursorWithoutRowHeader;
+    double walk;
     double steps;
-    double gauge;
-    int gaugePaints;
     double wholeLoop;
 };
-
-double cursorLoop(TIBQuery &query)
-{
-    return timed([&] {
-        query.First();
-        while (!query.Eof())
-            query.Next();
-    });
-}
 
 Pieces commandPieces(TFrm_Converter &window, const QString &origin, const QString &scratch, int songs)
 {
@@ -142,12 +151,12 @@ Pieces commandPieces(TFrm_Converter &window, const QString &origin, const QStrin
     query.Close();
     query.Open();
     pieces.fetchAll = timed([&] { query.FetchAll(); });
-    pieces.cursor = cursorLoop(query);
-    // The grid marks the current row in its row header; without that header the cursor moves
-    // are what the query itself costs.
-    window.DBGrid1->verticalHeader()->hide();
-    pieces.cursorWithoutRowHeader = cursorLoop(query);
-    window.DBGrid1->verticalHeader()->show();
+    pieces.walk = timed([&] {
+        query.First();
+        while (!query.Eof())
+            query.Next();
+        QCoreApplication::processEvents();   // the grid follows the walk here
+    });
 
     window.EdOrigem->setText(origin);
     window.EdDestino->setText(scratch);
@@ -162,21 +171,12 @@ Pieces commandPieces(TFrm_Converter &window, const QString &origin, const QStrin
                 ++converted;
             query.Next();
         }
-    }) - pieces.cursor;
+        QCoreApplication::processEvents();
+    });
     if (converted != songs)
         fail(QStringLiteral("the steps found %1 songs").arg(converted));
 
     TGauge &gauge = *window.Progresso;
-    PaintCounter paints(&gauge);
-    pieces.gauge = timed([&] {
-        gauge.setProgress(0);
-        gauge.setMaxValue(songs);
-        for (int row = 0; row < songs; ++row)
-            gauge.setProgress(gauge.Progress() + 1);
-    });
-    pieces.gaugePaints = paints.paints;
-
-    // The command's own loop with every piece in it, the file operations left out.
     pieces.wholeLoop = timed([&] {
         gauge.setProgress(0);
         query.First();
@@ -187,18 +187,30 @@ Pieces commandPieces(TFrm_Converter &window, const QString &origin, const QStrin
             query.Next();
             pacer.letWindowRepaint();
         }
+        pacer.letWindowRepaintNow();
     });
     return pieces;
 }
 
-void printRow(const char *what, double seconds, int songs)
+double median(QList<double> values)
 {
-    std::printf("  %-34s %8.3f s %9.0f files/s\n", what, seconds, songs / seconds);
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
-void printRatio(const char *what, double command, double baseline, const char *goal)
+void printPerSong(const char *what, double seconds, int songs)
 {
-    std::printf("  %-44s %6.2f x  %s\n", what, command / baseline, goal);
+    std::printf("    %-32s %8.3f s %8.1f us a song\n", what, seconds, seconds * 1e6 / songs);
+}
+
+void printRatio(const char *what, const QList<Round> &rounds, const std::function<double(const Round &)> &ratio,
+                const char *target)
+{
+    QList<double> ratios;
+    for (const Round &round : rounds)
+        ratios.append(ratio(round));
+    std::printf("  %-46s %6.2f x%s%s\n", what, median(ratios), *target ? "  " : "", target);
 }
 
 } // namespace
@@ -211,87 +223,104 @@ int main(int argc, char **argv)
     setApplicationTitle(QStringLiteral("Kadrumel.exe"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("\"Converter Tudo\" against the plain loop."));
+    parser.setApplicationDescription(QStringLiteral("\"Converter Tudo\" against plain loops, in one run."));
     parser.addHelpOption();
-    const QCommandLineOption songsOption(QStringLiteral("songs"), QStringLiteral("Songs in the catalogue."),
-                                         QStringLiteral("count"), QStringLiteral("10000"));
-    const QCommandLineOption bytesOption(QStringLiteral("bytes"), QStringLiteral("Size of each song file."),
-                                         QStringLiteral("bytes"), QStringLiteral("4096"));
+    const QCommandLineOption copySongsOption(QStringLiteral("copy-songs"), QStringLiteral("Songs to copy."),
+                                             QStringLiteral("count"), QStringLiteral("10000"));
+    const QCommandLineOption bytesOption(QStringLiteral("bytes"), QStringLiteral("Size of each song to copy."),
+                                         QStringLiteral("bytes"), QStringLiteral("16384"));
+    const QCommandLineOption moveSongsOption(QStringLiteral("move-songs"), QStringLiteral("Songs to move."),
+                                             QStringLiteral("count"), QStringLiteral("50000"));
+    const QCommandLineOption moveBytesOption(QStringLiteral("move-bytes"),
+                                             QStringLiteral("Size of each song to move."), QStringLiteral("bytes"),
+                                             QStringLiteral("1024"));
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"),
+                                          QStringLiteral("Rounds of every measure; the ratios are their median."),
+                                          QStringLiteral("count"), QStringLiteral("1"));
     const QCommandLineOption workOption(QStringLiteral("work"),
-                                        QStringLiteral("Folder for the catalogue and the files."),
+                                        QStringLiteral("Folder for the catalogues and the files."),
                                         QStringLiteral("folder"), QDir::tempPath());
     const QCommandLineOption genreOption(QStringLiteral("genre"), QStringLiteral("Tick the genre sub-folders."));
-    parser.addOptions({songsOption, bytesOption, workOption, genreOption});
+    parser.addOptions({copySongsOption, bytesOption, moveSongsOption, moveBytesOption, roundsOption, workOption,
+                       genreOption});
     parser.process(app);
-    const int songs = parser.value(songsOption).toInt();
+    const int copySongs = parser.value(copySongsOption).toInt();
     const long bytes = parser.value(bytesOption).toLong();
-    if (songs <= 0 || bytes < 0)
-        fail(QStringLiteral("give a positive number of songs"));
+    const int moveSongs = parser.value(moveSongsOption).toInt();
+    const long moveBytes = parser.value(moveBytesOption).toLong();
+    const int roundCount = parser.value(roundsOption).toInt();
+    const bool genre = parser.isSet(genreOption);
+    if (copySongs <= 0 || moveSongs <= 0 || bytes < 0 || moveBytes < 0 || roundCount <= 0)
+        fail(QStringLiteral("give positive numbers of songs and rounds"));
 
     QTemporaryDir work(parser.value(workOption) + QStringLiteral("/kadrumel-convert-all-XXXXXX"));
     if (!work.isValid())
         fail(QStringLiteral("cannot make a folder in %1").arg(parser.value(workOption)));
+    const QDir root(work.path());
 
+    std::printf("Converter Tudo on the real window (%s): %d songs of %ld bytes copied, %d songs moved, in %s%s\n",
+                qPrintable(QGuiApplication::platformName()), copySongs, bytes, moveSongs, qPrintable(work.path()),
+                genre ? ", genre sub-folders" : "");
     try {
-        const QString database = work.filePath(QStringLiteral("catalogue.fdb"));
-        makeSongCatalogue(database, songs);
-        const QString origin = makeFolder(work, QStringLiteral("Origem"));
-        makeSongFiles(origin.toStdString(), songs, bytes);
-        const InstallationPaths paths = writeBenchInstallation(work.path(), database);
-
         DialogRecorder dialogs;
-        TFrm_Converter window(paths);
-        if (!dialogs.shown.isEmpty())
-            fail(QStringLiteral("start-up said \"%1\"").arg(dialogs.texts().join(QStringLiteral("\" \""))));
-        window.CbGenero->setChecked(parser.isSet(genreOption));
-        window.show();
-        QCoreApplication::processEvents();
+        const auto copyWindow = benchWindow(dialogs, makeFolder(root.filePath(QStringLiteral("copy"))), copySongs);
+        const auto moveWindow = benchWindow(dialogs, makeFolder(root.filePath(QStringLiteral("move"))), moveSongs);
+        const QString copyOrigin = makeFolder(root.filePath(QStringLiteral("copy/Origem")));
+        makeSongFiles(copyOrigin.toStdString(), copySongs, bytes);
 
-        const CommandRun commandCopy = converterTudo(window, dialogs, true, origin,
-                                                     makeFolder(work, QStringLiteral("command-copy")), songs);
-        const QString plainCopyFolder = makeFolder(work, QStringLiteral("plain-copy"));
-        const double plainCopy = plainLoop(PlainLoopKind::Copy, origin, plainCopyFolder, songs);
-        const QString flushedCopyFolder = makeFolder(work, QStringLiteral("plain-copy-fsync"));
-        const double plainCopyFlushed = plainLoop(PlainLoopKind::CopyFlushed, origin, flushedCopyFolder, songs);
-        const double layerCopy = layerLoop(FileOperationKind::Copy, origin, makeFolder(work, QStringLiteral("layer-copy")));
+        QList<Round> rounds;
+        int mostDraws = 0;
+        for (int number = 1; number <= roundCount; ++number) {
+            const QDir folder(makeFolder(root.filePath(QStringLiteral("round-%1").arg(number))));
+            const auto target = [&](const char *name) { return makeFolder(folder.filePath(QLatin1String(name))); };
+            Round round{};
+            round.copy = converterTudo(*copyWindow, dialogs, true, genre, copyOrigin, target("command-copy"), copySongs);
+            round.copySyncedOnce = plainLoop(PlainLoopKind::CopySyncedOnce, copyOrigin, target("copy-syncfs"), copySongs);
+            round.copyFlushed = plainLoop(PlainLoopKind::CopyFlushed, copyOrigin, target("copy-fsync"), copySongs);
+            round.copyBare = plainLoop(PlainLoopKind::Copy, copyOrigin, target("copy-bare"), copySongs);
 
-        const Pieces pieces = commandPieces(window, origin, makeFolder(work, QStringLiteral("pieces")), songs);
+            // Two sets of the same files: the command moves one, the rename loop the other.
+            const QString moveOrigin = target("Origem");
+            const QString renameOrigin = target("rename-origin");
+            makeSongFiles(moveOrigin.toStdString(), moveSongs, moveBytes);
+            makeSongFiles(renameOrigin.toStdString(), moveSongs, moveBytes);
+            round.move = converterTudo(*moveWindow, dialogs, false, genre, moveOrigin, target("command-move"), moveSongs);
+            round.renameBare = plainLoop(PlainLoopKind::Move, renameOrigin, target("rename"), moveSongs);
+            mostDraws = std::max({mostDraws, round.copy.gaugeDraws, round.move.gaugeDraws});
 
-        // The command moves the origin's files away; the plain loop and the layer move copies of them.
-        const CommandRun commandMove = converterTudo(window, dialogs, false, origin,
-                                                     makeFolder(work, QStringLiteral("command-move")), songs);
-        const double plainMove = plainLoop(PlainLoopKind::Move, plainCopyFolder,
-                                           makeFolder(work, QStringLiteral("plain-move")), songs);
-        const double layerMove = layerLoop(FileOperationKind::Move, flushedCopyFolder,
-                                           makeFolder(work, QStringLiteral("layer-move")));
+            std::printf("round %d\n  copy\n", number);
+            printPerSong("command, click to message", round.copy.seconds, copySongs);
+            printPerSong("copy loop, one syncfs", round.copySyncedOnce, copySongs);
+            printPerSong("copy loop, fsync each file", round.copyFlushed, copySongs);
+            printPerSong("bare copy loop", round.copyBare, copySongs);
+            std::printf("  move\n");
+            printPerSong("command, click to message", round.move.seconds, moveSongs);
+            printPerSong("bare rename loop", round.renameBare, moveSongs);
+            std::fflush(stdout);
+            rounds.append(round);
+            QDir(folder.path()).removeRecursively();
+        }
 
-        std::printf("Converter Tudo: %d songs of %ld bytes in %s%s\n", songs, bytes, qPrintable(work.path()),
-                    parser.isSet(genreOption) ? ", genre sub-folders" : "");
-        std::printf("copy\n");
-        printRow("command (window, layer, fsync)", commandCopy.seconds, songs);
-        printRow("layer loop (fsync, no window)", layerCopy, songs);
-        printRow("plain loop copy", plainCopy, songs);
-        printRow("plain loop copy-fsync", plainCopyFlushed, songs);
-        std::printf("move\n");
-        printRow("command (window, layer)", commandMove.seconds, songs);
-        printRow("layer loop (no window)", layerMove, songs);
-        printRow("plain loop move", plainMove, songs);
-        std::printf("ratios\n");
-        printRatio("copy: command / plain loop copy", commandCopy.seconds, plainCopy, "(goal <= 1.3)");
-        printRatio("copy: command / plain loop copy-fsync", commandCopy.seconds, plainCopyFlushed, "(goal <= 1.3)");
-        printRatio("copy: command / layer loop", commandCopy.seconds, layerCopy, "(the window's share)");
-        printRatio("move: command / plain loop move", commandMove.seconds, plainMove, "(goal <= 1.3)");
-        printRatio("move: command / layer loop", commandMove.seconds, layerMove, "(the window's share)");
-        std::printf("the command's loop without file operations (same window, %d rows)\n", songs);
-        printRow("FetchAll", pieces.fetchAll, songs);
-        printRow("First/Next, grid following", pieces.cursor, songs);
-        printRow("First/Next, grid without row header", pieces.cursorWithoutRowHeader, songs);
-        printRow("song steps less the cursor", pieces.steps, songs);
-        std::printf("  %-34s %8.3f s (%d paints)\n", "gauge 0 to the end, one by one", pieces.gauge,
-                    pieces.gaugePaints);
-        printRow("the whole loop, no file operations", pieces.wholeLoop, songs);
-        std::printf("gauge paints: copy run %d, move run %d (goal <= 101)\n", commandCopy.gaugePaints,
-                    commandMove.gaugePaints);
+        std::printf("ratios%s\n", roundCount > 1 ? " (median of the rounds)" : "");
+        printRatio("copy: command / copy loop, one syncfs", rounds,
+                   [](const Round &r) { return r.copy.seconds / r.copySyncedOnce; }, "(target <= 1.5)");
+        printRatio("copy: command / copy loop, fsync each file", rounds,
+                   [](const Round &r) { return r.copy.seconds / r.copyFlushed; }, "");
+        printRatio("copy: command / bare copy loop", rounds,
+                   [](const Round &r) { return r.copy.seconds / r.copyBare; }, "");
+        printRatio("move: command / bare rename loop", rounds,
+                   [](const Round &r) { return r.move.seconds / r.renameBare; }, "(target <= 2)");
+        std::printf("gauge draws: at most %d in a run (ceiling 101)\n", mostDraws);
+
+        const QString piecesOrigin = makeFolder(root.filePath(QStringLiteral("pieces/Origem")));
+        makeSongFiles(piecesOrigin.toStdString(), moveSongs, 0);
+        const Pieces pieces = commandPieces(*moveWindow, piecesOrigin,
+                                            makeFolder(root.filePath(QStringLiteral("pieces/Destino"))), moveSongs);
+        std::printf("the move's loop without file operations (same window, %d rows)\n", moveSongs);
+        printPerSong("FetchAll", pieces.fetchAll, moveSongs);
+        printPerSong("First/Next, the grid following", pieces.walk, moveSongs);
+        printPerSong("the walk with the song steps", pieces.steps, moveSongs);
+        printPerSong("the whole loop", pieces.wholeLoop, moveSongs);
     } catch (const Exception &error) {
         fail(error.className() + QStringLiteral(": ") + error.message());
     }

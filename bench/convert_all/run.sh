@@ -1,10 +1,10 @@
 #!/bin/sh
-# "Converter Tudo" over 10,000 songs of 4 KiB on the real window, against the plain loop (copy,
-# copy with fsync, move) and the file-operation layer alone, in one run. Builds nothing.
-# usage: bench/convert_all/run.sh BUILD_DIR [--songs N] [--bytes B] [--work DIR] [--genre]
+# "Converter Tudo" on the real window against plain loops in one run: a copy of 10,000 songs of
+# 16 KiB against copy loops (one syncfs, fsync each file, bare) and a move of 50,000 songs
+# against a bare rename loop. Builds nothing; see README.md for the options.
 set -eu
 if [ $# -lt 1 ]; then
-    echo "usage: $0 BUILD_DIR [--songs N] [--bytes B] [--work DIR] [--genre]" >&2
+    echo "usage: $0 BUILD_DIR [--copy-songs N] [--bytes B] [--move-songs N] [--move-bytes B] [--rounds N] [--work DIR] [--genre]" >&2
     exit 2
 fi
 build=$1
@@ -14,5 +14,5 @@ if [ ! -x "$program" ]; then
     echo "$0: $program is not built (cmake --build $build --target bench_convert_all)" >&2
     exit 1
 fi
-export QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 "$program" "$@"

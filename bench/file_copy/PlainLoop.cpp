@@ -30,6 +30,11 @@ PlainLoopResult runPlainLoop(PlainLoopKind kind, const std::filesystem::path &so
             ::close(fd);
         }
     }
+    if (kind == PlainLoopKind::CopySyncedOnce) {
+        const int fd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::syncfs(fd);
+        ::close(fd);
+    }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     return {long(names.size()), elapsed.count()};
 }

@@ -10,8 +10,9 @@ struct PlainLoopResult
     double seconds = 0;
 };
 
-// CopyFlushed also flushes every copy to disk, as the file-operation layer does.
-enum class PlainLoopKind { Copy, CopyFlushed, Move };
+// CopyFlushed also flushes every copy to disk, one by one; CopySyncedOnce flushes them all
+// with one syncfs of the target's file system after the last copy.
+enum class PlainLoopKind { Copy, CopyFlushed, CopySyncedOnce, Move };
 
 PlainLoopResult runPlainLoop(PlainLoopKind kind, const std::filesystem::path &source,
                              const std::filesystem::path &target);

@@ -10,11 +10,12 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: bench_plain_loop copy|copy-fsync|move SOURCE_DIR TARGET_DIR\n"
+                 "usage: bench_plain_loop copy|copy-fsync|copy-syncfs|move SOURCE_DIR TARGET_DIR\n"
                  "       bench_plain_loop make DIR [COUNT=10000] [BYTES=4096]\n"
                  "copy or move every file of SOURCE_DIR into TARGET_DIR (which must exist) and\n"
                  "print the files, seconds and files per second; copy-fsync also flushes every\n"
-                 "copy to disk; make fills DIR with song files.\n");
+                 "copy to disk, copy-syncfs all of them with one syncfs at the end; make fills\n"
+                 "DIR with song files.\n");
     return 2;
 }
 
@@ -37,6 +38,8 @@ int main(int argc, char **argv)
             kind = PlainLoopKind::Copy;
         else if (std::strcmp(argv[1], "copy-fsync") == 0)
             kind = PlainLoopKind::CopyFlushed;
+        else if (std::strcmp(argv[1], "copy-syncfs") == 0)
+            kind = PlainLoopKind::CopySyncedOnce;
         else if (std::strcmp(argv[1], "move") == 0)
             kind = PlainLoopKind::Move;
         else
