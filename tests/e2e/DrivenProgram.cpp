@@ -8,6 +8,10 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <cstdio>
+
+#include <unistd.h>
+
 namespace {
 
 const QString kMainWindowName = QStringLiteral("Conversor de Músicas");
@@ -21,10 +25,14 @@ QString exactName(const QString &name)
 } // namespace
 
 DrivenProgram::DrivenProgram(const QString &program, const QString &installationFolder)
-    : m_program(program), m_folder(installationFolder)
+    : m_program(program), m_folder(installationFolder), m_environment(m_x.environment()), m_user(::getuid())
 {
     if (m_x.started())
         m_x.startWindowManager();
+    m_standardError.open();
+    // The engine settings this test's own client library made for it: the program makes its own.
+    m_environment.remove(QStringLiteral("FIREBIRD"));
+    m_environment.remove(QStringLiteral("FIREBIRD_LOCK"));
 }
 
 DrivenProgram::~DrivenProgram()
@@ -34,6 +42,7 @@ DrivenProgram::~DrivenProgram()
         m_process.kill();
         m_process.waitForFinished(5000);
     }
+    std::fputs(qPrintable(standardError()), stderr);
 }
 
 void DrivenProgram::writeInstallation(const QString &settingsFirstLine)
@@ -54,13 +63,36 @@ void DrivenProgram::writeInstallation(const QString &settingsFirstLine)
     }
 }
 
+void DrivenProgram::setEnvironmentVariable(const QString &name, const QString &value)
+{
+    m_environment.insert(name, value);
+}
+
+void DrivenProgram::runAs(uid_t user)
+{
+    m_user = user;
+}
+
 bool DrivenProgram::start()
 {
-    m_process.setProcessEnvironment(m_x.environment());
+    m_process.setProcessEnvironment(m_environment);
     m_process.setWorkingDirectory(m_folder);
-    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_process.start(m_program, {});
+    m_process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    m_process.setStandardErrorFile(m_standardError.fileName(), QIODevice::Append);
+    if (m_user == ::getuid()) {
+        m_process.start(m_program, {});
+    } else {
+        const QString id = QString::number(m_user);
+        m_process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
+                                                    QStringLiteral("--clear-groups"), QStringLiteral("--"), m_program});
+    }
     return m_process.waitForStarted(5000);
+}
+
+QString DrivenProgram::standardError() const
+{
+    QFile file(m_standardError.fileName());
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
 bool DrivenProgram::waitForMainWindow(int timeoutMs)

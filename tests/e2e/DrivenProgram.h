@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QTemporaryFile>
+
+#include <sys/types.h>
 
 // The real program on a private X display with a window manager, driven with input events
 // only. Its installation files lie in a folder of the test's own, fixed when the variant
@@ -24,7 +27,15 @@ public:
     // credentials file that names the user only: the embedded engine needs no password.
     void writeInstallation(const QString &settingsFirstLine);
 
+    // Before start: a variable of the program's environment, and a user other than this
+    // test's to run it as (through setpriv).
+    void setEnvironmentVariable(const QString &name, const QString &value);
+    void runAs(uid_t user);
+
     bool start();
+    // What the program has written to standard error so far; it is passed on to the test's
+    // own standard error when the program is done with.
+    QString standardError() const;
     // Waits for "Conversor de Músicas" and learns where its client area lies.
     bool waitForMainWindow(int timeoutMs = 15000);
     bool mainWindowShown() const;
@@ -65,6 +76,9 @@ private:
     QString m_program;
     QString m_folder;
     QProcess m_process;
+    QProcessEnvironment m_environment;
+    QTemporaryFile m_standardError;
+    uid_t m_user;
     QString m_mainWindow;
     QPoint m_clientOrigin;
 };
