@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -46,12 +47,15 @@ std::optional<QStringList> readCredentials(const QString &fileName, bool ownerOn
                  qPrintable(fileName));
         return std::nullopt;
     }
-    QFile file(fileName);
-    if (!S_ISREG(info.st_mode) || !file.open(QIODevice::ReadOnly)) {
+    // The system's own words for the error, as the engine's lines on standard error have them.
+    const int fd = S_ISREG(info.st_mode) ? ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC) : -1;
+    if (fd < 0) {
         qWarning("Cannot read the credentials file %s: %s", qPrintable(fileName),
-                 S_ISREG(info.st_mode) ? qPrintable(file.errorString()) : "not a file");
+                 S_ISREG(info.st_mode) ? std::strerror(errno) : "not a file");
         return std::nullopt;
     }
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     return credentialLines(file.readAll());
 }
 

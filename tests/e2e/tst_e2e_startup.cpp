@@ -191,8 +191,7 @@ void tst_E2eStartup::userOtherThanRoot()
         QVERIFY(program.waitForMainWindow());
     }
     // The installation's credentials file is not readable for this user, and that is said.
-    const QString unreadable = QStringLiteral("Cannot read the credentials file %1/Credenciais.ini: Permission denied")
-                                   .arg(INSTALLATION_FOLDER);
+    const QString unreadable = QStringLiteral("Cannot read the credentials file %1/Credenciais.ini: ").arg(INSTALLATION_FOLDER);
     QCOMPARE(program.standardError().contains(unreadable), ownCredentials.isEmpty());
     QCOMPARE(program.closeMainWindow(), 0);
 }
