@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <cstdio>
@@ -145,6 +146,22 @@ void DrivenProgram::typeInto(const QRect &box, const QString &text)
     activate(m_mainWindow);
     click(box);
     typeText(text);
+}
+
+bool DrivenProgram::pasteInto(const QRect &box, const QString &text)
+{
+    // xclip reads the text from a file and stays behind to serve it as the clipboard.
+    QTemporaryFile file;
+    if (!file.open() || file.write(text.toUtf8()) < 0 || !file.flush())
+        return false;
+    const QStringList clipboard{QStringLiteral("-selection"), QStringLiteral("clipboard")};
+    m_x.run(QStringLiteral("xclip"), clipboard + QStringList{file.fileName()});
+    if (m_x.run(QStringLiteral("xclip"), clipboard + QStringList{QStringLiteral("-o")}) != text.trimmed())
+        return false;
+    activate(m_mainWindow);
+    click(box);
+    m_x.run(kXdotool, {QStringLiteral("key"), QStringLiteral("ctrl+v")});
+    return true;
 }
 
 bool DrivenProgram::answerBox(const QString &caption, const QString &key, int timeoutMs)

@@ -48,6 +48,9 @@ public:
     void typeText(const QString &text);
     // Clicks into a text box and types; the main window is brought to the front first.
     void typeInto(const QRect &box, const QString &text);
+    // Puts the text on the clipboard, clicks into a text box and pastes it with Ctrl+V; false
+    // when the clipboard could not be filled.
+    bool pasteInto(const QRect &box, const QString &text);
 
     // Waits for a box of that caption, gives it the key, and waits until it is gone.
     bool answerBox(const QString &caption, const QString &key = QStringLiteral("Return"),
