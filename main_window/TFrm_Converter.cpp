@@ -12,7 +12,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/TStringList.h"
 #include "platform/runtime/Trim.h"
-#include "platform/shell/FileOperation.h"
+#include "platform/shell/FileOperationBatch.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Glyphs.h"
 #include "platform/widgets/TApplication.h"
@@ -197,8 +197,9 @@ void TFrm_Converter::SbAllClick(QObject *)
     Progresso->setMaxValue(Q_Musicas->RecordCount());
 
     const WindowSongInputs inputs(*this);
-    const FileOperation operation = [this](const QString &word, const FileStatus &source, const QString &target) {
-        OperacaoArquivo(word, source, target);
+    FileOperationBatch batch(this);
+    const FileOperation operation = [this, &batch](const QString &word, const FileStatus &source, const QString &target) {
+        OperacaoArquivo(batch, word, source, target);
     };
     RepaintPacer pacer;
     while (!Q_Musicas->Eof()) {
@@ -211,6 +212,10 @@ void TFrm_Converter::SbAllClick(QObject *)
         Q_Musicas->Next();
         pacer.letWindowRepaint();
     }
+    // A song whose name could not be given when its batch closed was counted as converted.
+    batch.close();
+    converted -= batch.laterFailures();
+    errors += batch.laterFailures();
     pacer.letWindowRepaintNow();
     if (errors == 0)
         ShowMessage(QString::number(converted) + QStringLiteral(" Músicas foram convertidas com sucesso!"));
@@ -225,10 +230,10 @@ void TFrm_Converter::SbSelecionadaClick(QObject *)
     QString genreSubfolderPart;
     Progresso->setProgress(0);
     const WindowSongInputs inputs(*this);
+    FileOperationBatch batch(this, {.files = 1});
     const SongTransferOutcome outcome = runSongTransferStep(
-        inputs, genreSubfolderPart,
-        [this](const QString &word, const FileStatus &source, const QString &target) {
-            OperacaoArquivo(word, source, target);
+        inputs, genreSubfolderPart, [this, &batch](const QString &word, const FileStatus &source, const QString &target) {
+            OperacaoArquivo(batch, word, source, target);
         });
     if (outcome == SongTransferOutcome::Skipped)
         return;
@@ -239,11 +244,12 @@ void TFrm_Converter::SbSelecionadaClick(QObject *)
         ShowMessage(QStringLiteral("Música convertida com sucesso!"));
 }
 
-void TFrm_Converter::OperacaoArquivo(const QString &word, const FileStatus &source, const QString &target)
+void TFrm_Converter::OperacaoArquivo(FileOperationBatch &batch, const QString &word, const FileStatus &source,
+                                     const QString &target)
 {
     const FileOperationKind kind =
         songOperationFor(word) == SongOperation::Copy ? FileOperationKind::Copy : FileOperationKind::Move;
     // A copy or move that did not happen is no conversion: the caller counts it as a failure.
-    if (runFileOperation(kind, source, target, this) != FileOperationOutcome::Done)
+    if (runFileOperation(kind, source, target, batch) != FileOperationOutcome::Done)
         throw EAbort();
 }

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class FileOperationBatch;
 class FileStatus;
 class TDataSource;
 class TIBDatabase;
@@ -53,7 +54,8 @@ public:
     void EditPesquisarChange(QObject *Sender);
 
 private:
-    void OperacaoArquivo(const QString &word, const FileStatus &source, const QString &target);
+    void OperacaoArquivo(FileOperationBatch &batch, const QString &word, const FileStatus &source,
+                         const QString &target);
 
     void createDataComponents(const InstallationPaths &paths);
     void bindHandlers();

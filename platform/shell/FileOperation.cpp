@@ -2,6 +2,7 @@
 
 #include "platform/shell/DesktopTrash.h"
 #include "platform/shell/ErrnoText.h"
+#include "platform/shell/FileOperationBatch.h"
 #include "platform/shell/FileOperationDialogs.h"
 #include "platform/shell/FileOperationHooks.h"
 #include "platform/shell/FileOperationProgress.h"
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -25,7 +27,8 @@ namespace {
 struct Result
 {
     FileOperationOutcome outcome = FileOperationOutcome::Done;
-    QString reason;   // why it failed, for the error box
+    QString reason;        // why it failed, for the error box
+    bool staged = false;   // written in full, waiting for the batch to give it its name
 };
 
 Result failure(const QString &reason)
@@ -53,56 +56,77 @@ UniqueFd openRetrying(const char *path, int flags)
     return UniqueFd(fd);
 }
 
-int fsyncRetrying(int fd)
+// The batch holds a descriptor for every copy it stages: closing it frees them.
+bool tooManyOpen(int error)
 {
-    int result;
-    do
-        result = ::fsync(fd);
-    while (result < 0 && errno == EINTR);
-    return result < 0 ? errno : 0;
+    return error == EMFILE || error == ENFILE;
 }
 
-class Operation
+class Operation final : public StagedOperation
 {
 public:
-    Operation(FileOperationKind kind, const FileStatus &source, const QString &target, QWidget *parent)
-        : m_kind(kind), m_sourceFile(source), m_source(source.path()), m_target(target), m_parent(parent),
-          m_sourcePath(source.nativePath()), m_targetPath(QFile::encodeName(target))
+    Operation(FileOperationKind kind, const FileStatus &source, const QString &target, FileOperationBatch &batch)
+        : m_kind(kind), m_sourceFile(source), m_source(source.path()), m_target(target), m_batch(batch),
+          m_parent(batch.dialogParent()), m_sourcePath(source.nativePath()), m_targetPath(QFile::encodeName(target))
     {
     }
 
-    Result run();
+    Result run() { return m_result = perform(); }
+    StagedName stagedName() const;
+
+    qint64 bytes() const override { return m_bytes; }
+    int folder() const override { return m_folder.get(); }
+    bool awaitsFolderFlush() const override { return m_moving && !failed(); }
+    void flush() override;
+    void place() override;
+    void folderFlushed(int error) override;
+    void removeSource() override;
+    FileOperationOutcome conclude() override;
 
 private:
+    bool failed() const { return m_result.outcome != FileOperationOutcome::Done; }
     Result perform();
     Result checkTarget();
     Result move();
     Result copy(bool removeSource);
     int trashTarget();
-    Result removeSource();
+    Result removeMovedSource();
 
     const FileOperationKind m_kind;
     const FileStatus m_sourceFile;   // the caller's look at the source, taken just before
     const QString m_source;
     const QString m_target;
+    FileOperationBatch &m_batch;
     QWidget *const m_parent;
     const QByteArray m_sourcePath;
     const QByteArray m_targetPath;
     QByteArray m_targetName;
     UniqueFd m_folder;
+    struct stat m_folderStat {};
     struct stat m_sourceStat {};
     bool m_replace = false;
+    qint64 m_bytes = 0;
+    bool m_moving = false;                  // a copy whose source goes once it is placed
+    std::optional<StagedCopy> m_staged;     // after m_folder, whose descriptor it uses
     std::optional<TrashedFile> m_trashed;   // the replaced file, until the new one stands in its place
+    Result m_result;
 };
 
-Result Operation::run()
+StagedName Operation::stagedName() const
 {
-    Result result = perform();
+    return {m_folderStat.st_dev, m_folderStat.st_ino, QFile::decodeName(m_targetName).toCaseFolded()};
+}
+
+FileOperationOutcome Operation::conclude()
+{
     // The user agreed to swap the old file for the new one, not to lose it to a failed attempt.
-    if (result.outcome != FileOperationOutcome::Done && m_trashed
-        && restoreFromDesktopTrash(*m_trashed, m_target) != 0 && result.outcome == FileOperationOutcome::Failed)
-        result.reason += QStringLiteral("\n\nO arquivo existente \"%1\" ficou na lixeira.").arg(m_target);
-    return result;
+    if (failed() && m_trashed && restoreFromDesktopTrash(*m_trashed, m_target) != 0
+        && m_result.outcome == FileOperationOutcome::Failed)
+        m_result.reason += QStringLiteral("\n\nO arquivo existente \"%1\" ficou na lixeira.").arg(m_target);
+    if (m_result.outcome == FileOperationOutcome::Failed)
+        showFileOperationFailure(m_kind, m_source, m_target, m_result.reason, m_parent);
+    m_staged.reset();
+    return m_result.outcome;
 }
 
 Result Operation::perform()
@@ -121,7 +145,8 @@ Result Operation::perform()
     if (S_ISDIR(m_sourceStat.st_mode))
         return originFailure(EISDIR);
 
-    if (m_kind == FileOperationKind::Move) {
+    // A name staged in the batch is not seen by the rename, so the rename waits for the batch.
+    if (m_kind == FileOperationKind::Move && m_batch.isEmpty()) {
         // The common case costs one call; the others are sorted out below. A rename works
         // within one disk: when that disk is read-only, it is named as the origin, which a
         // move has to change.
@@ -133,8 +158,13 @@ Result Operation::perform()
     }
 
     m_folder = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY);
-    if (!m_folder.isValid())
+    if (!m_folder.isValid() && tooManyOpen(errno) && !m_batch.isEmpty()) {
+        m_batch.close();
+        m_folder = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY);
+    }
+    if (!m_folder.isValid() || ::fstat(m_folder.get(), &m_folderStat) < 0)
         return destinationFailure(errno);
+    m_batch.closeIfStaged(stagedName());
 
     Result checked = checkTarget();
     if (checked.outcome != FileOperationOutcome::Done)
@@ -187,8 +217,7 @@ Result trashFailure(const QString &target, int error)
 
 Result Operation::move()
 {
-    struct stat folderStat;
-    if (::fstat(m_folder.get(), &folderStat) == 0 && folderStat.st_dev != m_sourceStat.st_dev)
+    if (m_folderStat.st_dev != m_sourceStat.st_dev)
         return copy(true);
 
     if (m_replace) {
@@ -202,7 +231,7 @@ Result Operation::move()
     return error == 0 ? Result{} : originFailure(error);
 }
 
-Result Operation::removeSource()
+Result Operation::removeMovedSource()
 {
     if (::unlink(m_sourcePath.constData()) == 0)
         return {};
@@ -231,9 +260,14 @@ Result Operation::copy(bool moving)
     if (!S_ISREG(sourceStat.st_mode))
         return originFailure(S_ISDIR(sourceStat.st_mode) ? EISDIR : EINVAL);
 
-    StagedCopy staged(m_folder.get());
-    if (const int error = staged.create())
-        return destinationFailure(error);
+    m_staged.emplace(m_folder.get());
+    int created = m_staged->create();
+    if (tooManyOpen(created) && !m_batch.isEmpty()) {
+        m_batch.close();
+        created = m_staged->create();
+    }
+    if (created != 0)
+        return destinationFailure(created);
     {
         const QString name = QFileInfo(m_source).fileName();
         FileOperationProgress progress(
@@ -247,7 +281,7 @@ Result Operation::copy(bool moving)
         while (done < size) {
             const qint64 bytes = qMin(chunk, size - done);
             qint64 copied = 0;
-            if (const int error = staged.copyChunk(source.get(), bytes, done + bytes < size, copied))
+            if (const int error = m_staged->copyChunk(source.get(), bytes, done + bytes < size, copied))
                 return destinationFailure(error);
             if (copied == 0)   // the file got shorter meanwhile
                 break;
@@ -256,35 +290,74 @@ Result Operation::copy(bool moving)
                 return {FileOperationOutcome::Cancelled, {}};
         }
     }
-    if (const int error = staged.finish(sourceStat))
-        return destinationFailure(error);
+    m_staged->keepAttributes(sourceStat);
+    m_bytes = sourceStat.st_size;
+    m_moving = moving;
+    Result staged;
+    staged.staged = true;
+    return staged;
+}
 
+void Operation::flush()
+{
+    if (failed())
+        return;
+    if (const int error = m_staged->flush())
+        m_result = destinationFailure(error);
+}
+
+void Operation::place()
+{
+    if (failed())
+        return;
     if (m_replace) {
-        if (const int error = trashTarget())
-            return trashFailure(m_target, error);
+        if (const int error = trashTarget()) {
+            m_result = trashFailure(m_target, error);
+            return;
+        }
     }
-    if (const int error = staged.place(m_targetName))
-        return destinationFailure(error);
-    if (!moving)
-        return {};
-    // The new name must be on disk before the source may go.
-    const int error = fsyncRetrying(m_folder.get());
-    if (error != 0 && error != EINVAL) {
-        ::unlinkat(m_folder.get(), m_targetName.constData(), 0);
-        return destinationFailure(error);
-    }
-    return removeSource();
+    if (const int error = m_staged->place(m_targetName))
+        m_result = destinationFailure(error);
+}
+
+void Operation::folderFlushed(int error)
+{
+    if (failed() || error == 0)
+        return;
+    // The new name might not survive a power cut, so the source must not go.
+    ::unlinkat(m_folder.get(), m_targetName.constData(), 0);
+    m_result = destinationFailure(error);
+}
+
+void Operation::removeSource()
+{
+    if (!failed() && m_moving)
+        m_result = removeMovedSource();
 }
 
 } // namespace
 
+FileOperationOutcome runFileOperation(FileOperationKind kind, const FileStatus &source, const QString &target,
+                                      FileOperationBatch &batch)
+{
+    auto operation = std::make_unique<Operation>(kind, source, target, batch);
+    const Result result = operation->run();
+    if (result.staged) {
+        const StagedName name = operation->stagedName();
+        return batch.stage(std::move(operation), name);
+    }
+    const FileOperationOutcome outcome = operation->conclude();
+    // What the batch holds was done before the user stopped: it gets its names now.
+    if (outcome == FileOperationOutcome::Cancelled)
+        batch.close();
+    return outcome;
+}
+
 FileOperationOutcome runFileOperation(FileOperationKind kind, const FileStatus &source,
                                       const QString &target, QWidget *dialogParent)
 {
-    const Result result = Operation(kind, source, target, dialogParent).run();
-    if (result.outcome == FileOperationOutcome::Failed)
-        showFileOperationFailure(kind, source.path(), target, result.reason, dialogParent);
-    return result.outcome;
+    FileOperationBatch batch(dialogParent, {.files = 1});
+    return runFileOperation(kind, source, target, batch);
 }
 
 FileOperationOutcome runFileOperation(FileOperationKind kind, const QString &source,

@@ -16,6 +16,7 @@ enum class FileOperationOutcome { Done, Left, Cancelled, Failed };
 // existing target is replaced only when the user says so, and then goes to the desktop trash.
 // Whatever happens, no half-written file stands under the target's name and the source is
 // never lost. dialogParent: the main window, so every dialog of the layer is modal to it.
+// Many operations in a row are faster in a FileOperationBatch.
 FileOperationOutcome runFileOperation(FileOperationKind kind, const QString &source,
                                       const QString &target, QWidget *dialogParent);
 // The same with the look that the caller took at the source to find it, instead of another.

@@ -1,6 +1,7 @@
 #include "platform/shell/StagedCopy.h"
 
 #include "platform/shell/RenameWithoutReplacing.h"
+#include "platform/shell/SyncToDisk.h"
 #include "platform/shell/TemporaryFileNames.h"
 
 #include <cerrno>
@@ -133,18 +134,18 @@ int StagedCopy::copyChunk(int sourceFd, qint64 bytes, bool moreToCome, qint64 &c
     return 0;
 }
 
-int StagedCopy::finish(const struct stat &source)
+void StagedCopy::keepAttributes(const struct stat &source)
 {
     // Keeping mode and times is a courtesy: a file system that cannot hold them (FAT) still
     // gets the song.
     ::fchmod(m_fd.get(), source.st_mode & 0777);
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
     ::futimens(m_fd.get(), times);
-    int result;
-    do
-        result = ::fsync(m_fd.get());
-    while (result < 0 && errno == EINTR);
-    return result < 0 ? errno : 0;
+}
+
+int StagedCopy::flush()
+{
+    return syncToDisk(m_fd.get());
 }
 
 int StagedCopy::link(const QByteArray &name)

@@ -22,8 +22,10 @@ public:
     // Appends bytes from source, fewer where it ends first; sets copied to what was copied.
     // moreToCome: further chunks follow, so this one may start on its way to the disk.
     int copyChunk(int sourceFd, qint64 bytes, bool moreToCome, qint64 &copied);
-    // Takes the source's permission bits and times, then flushes data and metadata to disk.
-    int finish(const struct stat &source);
+    // Takes the source's permission bits and times.
+    void keepAttributes(const struct stat &source);
+    // Data and metadata to disk: only then may the copy be placed.
+    int flush();
     int place(const QByteArray &name);
 
 private:

@@ -1,0 +1,116 @@
+#include "platform/shell/FileOperationBatch.h"
+
+#include "platform/shell/SyncToDisk.h"
+
+#include <cerrno>
+#include <map>
+#include <sys/vfs.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// syncfs through FUSE writes to the file system's program but does not ask it to write to its
+// disk (only an fsync does): every USB stick with exFAT or NTFS is mounted that way.
+bool flushWholeFileSystem(int folderFd)
+{
+    constexpr long fuseMagic = 0x65735546;
+    struct statfs fileSystem;
+    if (::fstatfs(folderFd, &fileSystem) < 0 || fileSystem.f_type == fuseMagic)
+        return false;
+    return ::syncfs(folderFd) == 0;
+}
+
+int flushFolder(int fd)
+{
+    const int error = syncToDisk(fd);
+    // Some file systems cannot flush a folder; their names are written as the files are.
+    return error == EINVAL ? 0 : error;
+}
+
+} // namespace
+
+FileOperationBatch::FileOperationBatch(QWidget *dialogParent, Limits limits)
+    : m_dialogParent(dialogParent), m_limits(limits)
+{
+}
+
+FileOperationBatch::~FileOperationBatch()
+{
+    // Reached also when a command ends by an exception: the copies made so far still get their
+    // names, as they would have one by one.
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void FileOperationBatch::close()
+{
+    for (FileOperationOutcome outcome : closeStaged())
+        if (outcome != FileOperationOutcome::Done)
+            ++m_laterFailures;
+}
+
+void FileOperationBatch::closeIfStaged(const StagedName &name)
+{
+    // Whoever asks about this name must find the file staged under it, as it would one by one.
+    if (m_names.count(name))
+        close();
+}
+
+FileOperationOutcome FileOperationBatch::stage(std::unique_ptr<StagedOperation> operation, const StagedName &name)
+{
+    m_bytes += operation->bytes();
+    m_names.insert(name);
+    m_staged.push_back({name, std::move(operation)});
+    if (int(m_staged.size()) < m_limits.files && m_bytes < m_limits.bytes)
+        return FileOperationOutcome::Done;
+    std::vector<FileOperationOutcome> outcomes = closeStaged();
+    const FileOperationOutcome own = outcomes.back();
+    outcomes.pop_back();
+    for (FileOperationOutcome outcome : outcomes)
+        if (outcome != FileOperationOutcome::Done)
+            ++m_laterFailures;
+    return own;
+}
+
+std::vector<FileOperationOutcome> FileOperationBatch::closeStaged()
+{
+    // Taken out first: the error boxes below run an event loop.
+    std::vector<Staged> staged = std::exchange(m_staged, {});
+    m_names.clear();
+    m_bytes = 0;
+
+    // One flush of each file system covers every copy on it; a file system it failed on, or
+    // could not be trusted on, is flushed file by file, which also finds the file at fault.
+    std::map<dev_t, bool> fileSystemsFlushed;
+    for (Staged &each : staged) {
+        auto flushed = fileSystemsFlushed.find(each.name.device);
+        if (flushed == fileSystemsFlushed.end())
+            flushed = fileSystemsFlushed.emplace(each.name.device, flushWholeFileSystem(each.operation->folder())).first;
+        if (!flushed->second)
+            each.operation->flush();
+    }
+    for (Staged &each : staged)
+        each.operation->place();
+
+    std::map<std::pair<dev_t, ino_t>, int> folderErrors;
+    for (Staged &each : staged) {
+        if (!each.operation->awaitsFolderFlush())
+            continue;
+        const auto folder = std::make_pair(each.name.device, each.name.folder);
+        auto flushed = folderErrors.find(folder);
+        if (flushed == folderErrors.end())
+            flushed = folderErrors.emplace(folder, flushFolder(each.operation->folder())).first;
+        each.operation->folderFlushed(flushed->second);
+    }
+    for (Staged &each : staged)
+        each.operation->removeSource();
+
+    std::vector<FileOperationOutcome> outcomes;
+    outcomes.reserve(staged.size());
+    for (Staged &each : staged)
+        outcomes.push_back(each.operation->conclude());
+    return outcomes;
+}

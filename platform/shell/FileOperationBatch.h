@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/shell/FileOperation.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <sys/types.h>
+
+#include <memory>
+#include <set>
+#include <tuple>
+#include <vector>
+
+class QWidget;
+
+// A copy written in full under no name, waiting for its batch to close. Once a step has failed,
+// the later ones do nothing.
+class StagedOperation
+{
+public:
+    virtual ~StagedOperation() = default;
+
+    virtual qint64 bytes() const = 0;
+    virtual int folder() const = 0;   // descriptor of the target's folder
+    // A move whose new name stands and now has to reach the disk before its source may go.
+    virtual bool awaitsFolderFlush() const = 0;
+
+    virtual void flush() = 0;                    // its data and metadata to disk
+    virtual void place() = 0;                    // under its name; a file it replaces goes to the trash
+    virtual void folderFlushed(int error) = 0;   // 0, or why the folder's flush failed
+    virtual void removeSource() = 0;             // for a move
+    // Puts back a replaced file after a failure and shows the error box.
+    virtual FileOperationOutcome conclude() = 0;
+};
+
+// A target name as the batch knows it: its folder and its name folded to one letter case, so
+// that two names one file system takes for the same are never staged together.
+struct StagedName
+{
+    dev_t device;
+    ino_t folder;
+    QString foldedName;
+
+    bool operator<(const StagedName &other) const
+    {
+        return std::tie(device, folder, foldedName) < std::tie(other.device, other.folder, other.foldedName);
+    }
+};
+
+// Copies (and moves to another file system) of one command, made durable together: each is
+// written in full under no name, then one flush covers them all, and only then does each get
+// its name; a moved source goes once its new name is on disk. Every other operation is done at
+// once, as runFileOperation does it. The batch closes when it is full, before a target name it
+// already holds, after a cancel, and when it goes.
+class FileOperationBatch
+{
+public:
+    struct Limits
+    {
+        int files = 256;
+        qint64 bytes = qint64(64) << 20;
+    };
+
+    // dialogParent: the main window, so every dialog of the layer is modal to it.
+    explicit FileOperationBatch(QWidget *dialogParent) : FileOperationBatch(dialogParent, Limits()) {}
+    FileOperationBatch(QWidget *dialogParent, Limits limits);
+    ~FileOperationBatch();
+    FileOperationBatch(const FileOperationBatch &) = delete;
+    FileOperationBatch &operator=(const FileOperationBatch &) = delete;
+
+    // Gives every staged copy its name, or shows why it could not.
+    void close();
+
+    // Operations that returned Done while staged and then failed when their batch closed.
+    int laterFailures() const { return m_laterFailures; }
+
+    // For the file operations.
+    QWidget *dialogParent() const { return m_dialogParent; }
+    bool isEmpty() const { return m_staged.empty(); }
+    void closeIfStaged(const StagedName &name);
+    // Done while the operation waits for the batch, else its outcome once the batch closed.
+    FileOperationOutcome stage(std::unique_ptr<StagedOperation> operation, const StagedName &name);
+
+private:
+    std::vector<FileOperationOutcome> closeStaged();
+
+    struct Staged
+    {
+        StagedName name;
+        std::unique_ptr<StagedOperation> operation;
+    };
+
+    QWidget *const m_dialogParent;
+    const Limits m_limits;
+    std::vector<Staged> m_staged;
+    std::set<StagedName> m_names;
+    qint64 m_bytes = 0;
+    int m_laterFailures = 0;
+};
+
+// One operation within a batch; Done may mean that it waits for the batch to close.
+FileOperationOutcome runFileOperation(FileOperationKind kind, const FileStatus &source, const QString &target,
+                                      FileOperationBatch &batch);
