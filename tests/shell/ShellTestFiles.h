@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <memory>
 #include <optional>
 
 Q_DECLARE_METATYPE(FileOperationKind)
@@ -42,6 +46,22 @@ inline QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+inline dev_t deviceOf(const QString &path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_dev;
+}
+
+// A second file system for moves that cannot be one rename.
+inline std::unique_ptr<QTemporaryDir> otherFileSystemFolder()
+{
+    auto folder = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/kadrumel-XXXXXX"));
+    if (!folder->isValid() || deviceOf(folder->path()) == deviceOf(QDir::tempPath()))
+        return nullptr;
+    return folder;
 }
 
 struct HooksScope

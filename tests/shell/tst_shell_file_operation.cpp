@@ -24,22 +24,6 @@ namespace {
 
 const QString title = QStringLiteral("Kadrumel.exe");
 
-dev_t deviceOf(const QString &path)
-{
-    struct stat st {};
-    ::stat(QFile::encodeName(path).constData(), &st);
-    return st.st_dev;
-}
-
-// A second file system for moves that cannot be one rename.
-std::unique_ptr<QTemporaryDir> otherFileSystemFolder()
-{
-    auto folder = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/kadrumel-XXXXXX"));
-    if (!folder->isValid() || deviceOf(folder->path()) == deviceOf(QDir::tempPath()))
-        return nullptr;
-    return folder;
-}
-
 // Sets or clears the immutable attribute, which stops even root from changing a file or folder.
 bool setImmutable(const QString &path, bool on)
 {
