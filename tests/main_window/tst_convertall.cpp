@@ -2,12 +2,14 @@
 
 #include "platform/database/TIBDatabase.h"
 #include "platform/database/TIBQuery.h"
+#include "platform/shell/FileOperationHooks.h"
 #include "platform/widgets/GridRowHeader.h"
 #include "platform/widgets/TApplication.h"
 #include "tests/support/PaintCounter.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -21,6 +23,12 @@ QList<Song> tenSongs()
         songs.append({QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("Canção %1").arg(i),
                       QStringLiteral("Intérprete %1").arg(i), QStringLiteral("mp3"), (i % 3) + 1});
     return songs;
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString converted(int count)
@@ -46,6 +54,9 @@ private slots:
     void convert();
     void failedSongsAreCounted();
     void movedSongsAreGoneTheSecondTime();
+    void sameNewNameTwice_data();
+    void sameNewNameTwice();
+    void placementFailsAfterTheSong();
     void emptyResult();
     void closedQuery();
     void windowShowsTheEndWhenTheMessageIsUp();
@@ -166,6 +177,83 @@ void tst_ConvertAll::movedSongsAreGoneTheSecondTime()
     window.SbAllClick(nullptr);
     QCOMPARE(fixture.dialogs.texts(), (QStringList{converted(2), converted(0)}));
     QCOMPARE(window.Progresso->Progress(), 10);   // every row advances the bar, found or not
+}
+
+void tst_ConvertAll::sameNewNameTwice_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("standing");
+    QTest::newRow("kept") << 1 << notConverted(1) << QByteArray("song 00000001.mp3");
+    QTest::newRow("replaced") << 0 << converted(3) << QByteArray("song 00000002.mp3");
+}
+
+// Two rows with the same performer and title: the second song finds the first's file, as it
+// would if each song were copied on its own.
+void tst_ConvertAll::sameNewNameTwice()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, standing);
+
+    QTemporaryDir data;
+    const QByteArray previousData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    ConverterFixture fixture;
+    fixture.createCatalogue({{"00000001", "Canção", "Banda", "mp3", 1}, {"00000002", "Canção", "Banda", "mp3", 1},
+                             {"00000003", "Outra", "Banda", "mp3", 1}});
+    fixture.addStoredFiles({"00000001.mp3", "00000002.mp3", "00000003.mp3"});
+    TFrm_Converter &window = fixture.open();
+    fixture.fillFolders();
+    window.CbConservar->setChecked(true);
+    fixture.dialogs.answers = {answer};
+
+    window.SbAllClick(nullptr);
+    qputenv("XDG_DATA_HOME", previousData);
+    const QString target = fixture.destination() + "/Banda - Canção.mp3";
+    const QStringList texts = fixture.dialogs.texts();
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts.first().contains(target), qPrintable(texts.first()));
+    QCOMPARE(texts.last(), message);
+    QCOMPARE(fileContents(target), standing);
+    QCOMPARE(folderTree(fixture.destination()), (QStringList{"Banda - Canção.mp3", "Banda - Outra.mp3"}));
+    if (answer == 0)
+        QCOMPARE(fileContents(data.filePath("Trash/files/Banda - Canção.mp3")), QByteArray("song 00000001.mp3"));
+}
+
+// Another program takes song 1's new name while later songs are copied: song 1 fails when its
+// name is to be given, is told of in the layer's box and counted as not converted.
+void tst_ConvertAll::placementFailsAfterTheSong()
+{
+    ConverterFixture fixture;
+    fixture.createCatalogue(tenSongs());
+    fixture.addStoredFiles({"00000001.mp3", "00000002.mp3", "00000004.mp3"});
+    TFrm_Converter &window = fixture.open();
+    fixture.fillFolders();
+    window.CbConservar->setChecked(true);
+    const QString taken = fixture.destination() + "/Intérprete 1 - Canção 1.mp3";
+    int chunks = 0;
+    FileOperationHooks hooks;
+    hooks.afterChunk = [&](qint64, qint64, QProgressDialog *) {
+        if (++chunks == 3) {
+            QFile file(taken);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("another program's file");
+        }
+    };
+    const FileOperationHooks previous = setFileOperationHooks(hooks);
+
+    window.SbAllClick(nullptr);
+    setFileOperationHooks(previous);
+    const QStringList texts = fixture.dialogs.texts();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(fixture.dialogs.shown.first().icon, DialogIcon::Stop);
+    QVERIFY2(texts.first().contains(taken), qPrintable(texts.first()));
+    QCOMPARE(texts.last(), notConverted(1));
+    QCOMPARE(fileContents(taken), QByteArray("another program's file"));
+    QCOMPARE(folderTree(fixture.destination()),
+             (QStringList{"Intérprete 1 - Canção 1.mp3", "Intérprete 2 - Canção 2.mp3", "Intérprete 4 - Canção 4.mp3"}));
+    QCOMPARE(folderTree(fixture.origin()), (QStringList{"00000001.mp3", "00000002.mp3", "00000004.mp3"}));
 }
 
 void tst_ConvertAll::emptyResult()
