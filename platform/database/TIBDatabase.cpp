@@ -108,10 +108,12 @@ void TIBDatabase::connect()
     if (m_databaseName.isEmpty())
         throw EIBClientError(QStringLiteral("Database name is missing"));
     const QByteArray name = m_databaseName.toUtf8();
-    // The attach takes the name's length as a 16-bit number: a longer name would reach the
-    // library cut, and might open another database.
+    // The attach takes the name's length as a 16-bit number, and the library ends the name at
+    // a zero byte: either would reach it cut, and might open another database.
     if (name.size() > std::numeric_limits<short>::max())
         throw EIBClientError(QStringLiteral("Database name is too long"));
+    if (name.contains('\0'))
+        throw EIBClientError(QStringLiteral("Database name holds a zero character"));
     const QByteArray request = attachRequest();
     LockFolderClaim claim;
     if (QFileInfo(m_databaseName).isFile())

@@ -104,6 +104,8 @@ void DatabaseComponentsTest::connectRules_data()
                                                << "EIBClientError" << "Database name is too long";
     QTest::newRow("real path and 40,000 more") << QStringLiteral("%1") + QString(40000, u'x')
                                                << "EIBClientError" << "Database name is too long";
+    QTest::newRow("real path, a zero and more") << QStringLiteral("%1") + QChar(0) + QStringLiteral("x")
+                                                << "EIBClientError" << "Database name holds a zero character";
     QTest::newRow("longest name the attach takes") << QStringLiteral("/") + QString(32766, u'x')
                                                    << "EIBInterBaseError" << "";
 }
