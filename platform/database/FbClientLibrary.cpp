@@ -86,7 +86,7 @@ void useClassicEngine()
     const QDir installed(QStringLiteral(KADRUMEL_FIREBIRD_ROOT));
     const QString own = privateFolderBase() + QStringLiteral("/kadrumel-firebird-%1").arg(::getuid());
     const auto fail = [&own](const QString &reason) {
-        qWarning("Firebird: cannot prepare the engine's settings in %s (%s); a database file opened "
+        qWarning("Cannot prepare the embedded engine's settings in %s (%s): a database file opened "
                  "here stays locked for this process alone",
                  qPrintable(own), qPrintable(reason));
     };
