@@ -35,6 +35,27 @@ bool giveTo(const QString &folder, uid_t user)
     return QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), owner, folder}) == 0;
 }
 
+// The program as a desktop user other than root: a home of their own, with these credentials
+// (none when empty) in their configuration folder, and the catalogue theirs to write.
+bool runAsOtherUser(DrivenProgram &program, const QTemporaryDir &home, const SongCollection &songs,
+                    const QByteArray &credentials)
+{
+    if (!credentials.isEmpty()) {
+        const QString ownFile = home.filePath(QStringLiteral(".config/vexlo/Credenciais.ini"));
+        QDir().mkpath(QFileInfo(ownFile).path());
+        QFile file(ownFile);
+        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            || file.write(credentials) != credentials.size())
+            return false;
+    }
+    program.setEnvironmentVariable(QStringLiteral("HOME"), home.path());
+    program.setEnvironmentVariable(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    // Root's runtime folder is not theirs: Qt then makes one in /tmp.
+    program.setEnvironmentVariable(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+    program.runAs(kOtherUser);
+    return giveTo(home.path(), kOtherUser) && giveTo(QFileInfo(songs.database()).path(), kOtherUser);
+}
+
 } // namespace
 
 // Start-up on the real program: what a user sees, and what standard error keeps.
@@ -44,6 +65,7 @@ class tst_E2eStartup : public QObject
 private slots:
     void noCatalogue_data();
     void noCatalogue();
+    void twoCopiesOnOneCatalogue_data();
     void twoCopiesOnOneCatalogue();
     void copyWithAnotherLockFolder();
     void userOtherThanRoot_data();
@@ -93,13 +115,29 @@ void tst_E2eStartup::noCatalogue()
     QCOMPARE(program.closeMainWindow(), 0);
 }
 
+void tst_E2eStartup::twoCopiesOnOneCatalogue_data()
+{
+    QTest::addColumn<bool>("otherUser");
+    QTest::newRow("root") << false;
+    // Their copies share a lock folder of their own.
+    QTest::newRow("a user other than root") << true;
+}
+
 void tst_E2eStartup::twoCopiesOnOneCatalogue()
 {
+    QFETCH(bool, otherUser);
+    if (otherUser && ::geteuid() != 0)
+        QSKIP("only root can run the program as another user");
     SongCollection songs;
+    QTemporaryDir home;
     DrivenProgram first(KADRUMEL_PROGRAM, INSTALLATION_FOLDER);
     DrivenProgram second(KADRUMEL_PROGRAM, INSTALLATION_FOLDER);
     if (!first.displayStarted() || !second.displayStarted())
         QSKIP("Xvfb cannot start here");
+    if (otherUser) {
+        QVERIFY(runAsOtherUser(first, home, songs, "user_name=SYSDBA\n"));
+        QVERIFY(runAsOtherUser(second, home, songs, "user_name=SYSDBA\n"));
+    }
     first.writeInstallation(songs.database());
     QVERIFY(first.start());
     QVERIFY(first.waitForMainWindow());
@@ -165,20 +203,7 @@ void tst_E2eStartup::userOtherThanRoot()
     if (!program.displayStarted())
         QSKIP("Xvfb cannot start here");
     program.writeInstallation(songs.database());
-    const QString ownFile = home.filePath(QStringLiteral(".config/vexlo/Credenciais.ini"));
-    if (!ownCredentials.isEmpty()) {
-        QVERIFY(QDir().mkpath(QFileInfo(ownFile).path()));
-        QFile file(ownFile);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        file.write(ownCredentials);
-    }
-    QVERIFY(giveTo(home.path(), kOtherUser));
-    QVERIFY(giveTo(QFileInfo(songs.database()).path(), kOtherUser));
-    program.setEnvironmentVariable(QStringLiteral("HOME"), home.path());
-    program.setEnvironmentVariable(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    program.setEnvironmentVariable(QStringLiteral("XDG_RUNTIME_DIR"), QString());
-    program.runAs(kOtherUser);
+    QVERIFY(runAsOtherUser(program, home, songs, ownCredentials));
     QVERIFY(program.start());
 
     if (reason.isEmpty()) {
