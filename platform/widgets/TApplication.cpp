@@ -27,6 +27,7 @@ void onTerminationSignal(int)
 
 int TApplication::s_notifyDepth = 0;
 std::exception_ptr TApplication::s_pending;
+int TApplication::s_pendingDepth = 0;
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -55,7 +56,9 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
         HandleException(std::current_exception());
         return true;
     }
-    if (s_pending) {
+    // Only once the event that deferred it is delivered: not at the end of one that Qt sends
+    // inside it, such as the repaint a scroll bar asks for while it takes a click.
+    if (s_pending && s_notifyDepth < s_pendingDepth) {
         std::exception_ptr error = std::exchange(s_pending, nullptr);
         HandleException(error);
     }
@@ -90,10 +93,12 @@ void TApplication::runHandler(const std::function<void()> &handler)
     } catch (...) {
         // Inside an event: shown when that event has been delivered. Outside any event (the
         // window being built), shown at once.
-        if (s_notifyDepth > 0 && !s_pending)
+        if (s_notifyDepth > 0 && !s_pending) {
             s_pending = std::current_exception();
-        else
+            s_pendingDepth = s_notifyDepth;
+        } else {
             HandleException(std::current_exception());
+        }
     }
 }
 

@@ -45,4 +45,5 @@ private:
     bool m_terminationRequested = false;
     static int s_notifyDepth;
     static std::exception_ptr s_pending;
+    static int s_pendingDepth;   // the depth of the event that deferred it
 };

@@ -15,6 +15,7 @@ private slots:
     void text();
     void escapingHandler_data();
     void escapingHandler();
+    void shownAfterTheEventNotInsideOneItSends();
     void applicationErrorText();
 };
 
@@ -79,6 +80,26 @@ void tst_DefaultErrorBox::escapingHandler()
     QTest::mouseClick(button, Qt::LeftButton);   // the window stays usable
     QCOMPARE(clicks, 2);
     QCOMPARE(dialogs.shown.size(), 2 * texts.size());
+}
+
+void tst_DefaultErrorBox::shownAfterTheEventNotInsideOneItSends()
+{
+    DialogRecorder dialogs;
+    QWidget window;
+    auto *button = new QPushButton(QStringLiteral("Converter Tudo"), &window);
+    int shownDuringTheClick = -1;
+    connect(button, &QPushButton::clicked, button, [&] {
+        TApplication::runHandler([] { throw EDatabaseError(QStringLiteral("conversion error")); });
+        // As Qt's own widgets do, the click goes on with an event sent at once.
+        button->repaint();
+        shownDuringTheClick = int(dialogs.shown.size());
+    });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(shownDuringTheClick, 0);
+    QCOMPARE(dialogs.texts(), QStringList{"conversion error."});
 }
 
 void tst_DefaultErrorBox::applicationErrorText()
