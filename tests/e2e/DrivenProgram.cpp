@@ -212,6 +212,12 @@ void DrivenProgram::keyTo(const QString &window, const QString &key)
     m_x.run(kXdotool, {QStringLiteral("key"), key});
 }
 
+bool DrivenProgram::kill()
+{
+    m_process.kill();
+    return m_process.waitForFinished(5000);
+}
+
 int DrivenProgram::closeMainWindow()
 {
     if (m_process.state() == QProcess::NotRunning)

@@ -67,6 +67,9 @@ public:
     // Brings that window to the front and gives it one key.
     void keyTo(const QString &window, const QString &key);
 
+    // Ends the program with SIGKILL, as a crash or a power button would; true once it is gone.
+    bool kill();
+
     // Closes the main window as the window manager's close does; the program's exit code,
     // or -1 when it did not end.
     int closeMainWindow();

@@ -21,7 +21,8 @@ QString literal(QString text)
 
 } // namespace
 
-SongCollection::SongCollection()
+SongCollection::SongCollection(int addedSongs, const std::function<qsizetype(int song)> &addedSize,
+                               const QString &destinationParent)
     : m_listed{{QStringLiteral("00000001"), QStringLiteral("Ipanema ao Entardecer"), QStringLiteral("João Valença"),
                 QStringLiteral("mp3"), 2},
                {QStringLiteral("00000002"), QStringLiteral("Roda de Bamba"), QStringLiteral("Nei da Mangueira"),
@@ -35,8 +36,14 @@ SongCollection::SongCollection()
       m_unlisted{QStringLiteral("00000006"), QStringLiteral("Canção Perdida"), QStringLiteral("Sem Gênero"),
                  QStringLiteral("mp3"), 9}
 {
-    if (!m_folder.isValid())
+    if (!destinationParent.isEmpty())
+        m_destinationParent = std::make_unique<QTemporaryDir>(destinationParent + QStringLiteral("/kadrumel-XXXXXX"));
+    if (!m_folder.isValid() || (m_destinationParent && !m_destinationParent->isValid()))
         throw EOSError(QStringLiteral("Cannot make a temporary folder"));
+    for (int song = 1; song <= addedSongs; ++song)
+        m_listed.append({QStringLiteral("1%1").arg(song, 7, 10, QLatin1Char('0')),
+                         QStringLiteral("Faixa %1").arg(song), QStringLiteral("Banda %1").arg(song % 7),
+                         QStringLiteral("mp3"), song % 3 + 1, addedSize(song)});
     QStringList script{QStringLiteral("CREATE TABLE TB_GENERO (GEN_CODIGO INTEGER NOT NULL PRIMARY KEY, "
                                       "GEN_NOME VARCHAR(45))"),
                        QStringLiteral("CREATE TABLE TB_MUSICAS (MUS_DISPOSITIVO VARCHAR(8) NOT NULL, "
@@ -78,9 +85,23 @@ QString SongCollection::targetName(const Song &song, bool genreFolders)
     return genreFolders ? genreName(song.genre) + QLatin1Char('/') + name : name;
 }
 
+QString SongCollection::destination() const
+{
+    return (m_destinationParent ? *m_destinationParent : m_folder).filePath(QStringLiteral("destino"));
+}
+
 QByteArray SongCollection::content(const Song &song)
 {
-    return "song file " + song.device.toUtf8() + '\n';
+    QByteArray bytes = "song file " + song.device.toUtf8() + '\n';
+    // A pattern of the song's own, so that a file cut short or mixed up with another shows.
+    const qsizetype firstLine = bytes.size();
+    bytes.resize(firstLine + song.bytes);
+    quint32 state = song.device.toUInt();
+    for (qsizetype i = firstLine; i < bytes.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes[i] = char(state >> 24);
+    }
+    return bytes;
 }
 
 QMap<QString, QByteArray> SongCollection::originFiles() const

@@ -5,9 +5,13 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <memory>
+
 // A catalogue made for one test in the embedded engine, with its song files in an origin
 // folder and an empty destination folder, all in a temporary folder. The database is
-// detached once made, so the program under test can open it.
+// detached once made, so the program under test can open it. A large collection adds songs
+// of its own after the usual five, and may put its destination on another file system.
 class SongCollection
 {
 public:
@@ -18,13 +22,17 @@ public:
         QString performer;
         QString extension;
         int genre;      // the genre code; a code without a genre row keeps a song off the list
+        qsizetype bytes = 0;   // the file's size beyond its first line
     };
 
-    SongCollection();
+    SongCollection() : SongCollection(0, [](int) { return qsizetype(0); }, QString()) {}
+    // destinationParent: the folder to make the destination in; empty for beside the origin.
+    SongCollection(int addedSongs, const std::function<qsizetype(int song)> &addedSize,
+                   const QString &destinationParent);
 
     QString database() const { return m_folder.filePath(QStringLiteral("catalogue.gdb")); }
     QString origin() const { return m_folder.filePath(QStringLiteral("origem")); }
-    QString destination() const { return m_folder.filePath(QStringLiteral("destino")); }
+    QString destination() const;
 
     // The songs the program lists, in its order (by device code), and the one it does not.
     const QList<Song> &listed() const { return m_listed; }
@@ -43,6 +51,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
+    std::unique_ptr<QTemporaryDir> m_destinationParent;
     QList<Song> m_listed;
     Song m_unlisted;
 };
