@@ -1,5 +1,6 @@
 #include "bench/file_copy/PlainLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -16,6 +17,8 @@ PlainLoopResult runPlainLoop(PlainLoopKind kind, const std::filesystem::path &so
     for (const fs::directory_entry &entry : fs::directory_iterator(source))
         if (entry.is_regular_file())
             names.push_back(entry.path().filename());
+    // In name order, as the command meets songs in device-code order, not in the folder's own.
+    std::sort(names.begin(), names.end());
 
     const auto start = std::chrono::steady_clock::now();
     for (const fs::path &name : names) {
