@@ -1,6 +1,8 @@
 #include "catalogue/InstallationPaths.h"
 #include "main_window/TFrm_Converter.h"
+#include "platform/database/FbClientLibrary.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/TerminationRequest.h"
 #include "platform/widgets/QtTranslation.h"
 #include "platform/widgets/TApplication.h"
 
@@ -9,6 +11,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before the application object starts its threads: they inherit the blocked signals.
+    watchTerminationSignals();
     TApplication Application(argc, argv);
     Application.setTitle(QStringLiteral("Kadrumel.exe"));
     Application.endOnTerminationSignals();
@@ -26,10 +30,13 @@ int main(int argc, char *argv[])
         TApplication::ShowApplicationError(error);
         return 1;
     }
-    if (!Application.terminationRequested()) {
+    if (!terminationRequested()) {
         Frm_Converter->show();
         TApplication::exec();
     }
+    // The window lets its catalogue go; then the client library stops its threads, in order,
+    // before the exit handlers run.
     Frm_Converter.reset();
+    FbClientLibrary::shutDownLoaded();
     return 0;
 }

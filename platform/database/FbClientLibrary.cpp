@@ -117,11 +117,12 @@ void useClassicEngine()
     qputenv("FIREBIRD", QFile::encodeName(own));
 }
 
+QHash<QString, std::shared_ptr<FbClientLibrary>> loaded;
+
 } // namespace
 
 const FbClientLibrary &FbClientLibrary::load(const QString &fileName)
 {
-    static QHash<QString, std::shared_ptr<FbClientLibrary>> loaded;
     if (auto found = loaded.constFind(fileName); found != loaded.constEnd())
         return **found;
 
@@ -147,6 +148,13 @@ const FbClientLibrary &FbClientLibrary::load(const QString &fileName)
 
     loaded.insert(fileName, library);
     return *library;
+}
+
+void FbClientLibrary::shutDownLoaded()
+{
+    constexpr unsigned int timeoutMs = 5000;
+    for (const std::shared_ptr<FbClientLibrary> &library : std::as_const(loaded))
+        library->fb_shutdown(timeoutMs, fb_shutrsn_app_stopped);
 }
 
 QString FbClientLibrary::errorText(const ISC_STATUS *status) const

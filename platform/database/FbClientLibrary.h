@@ -13,6 +13,9 @@ public:
     // Throws EIBClientError when the file cannot be loaded, EOSError when an entry point is
     // missing.
     static const FbClientLibrary &load(const QString &fileName);
+    // Stops every loaded library's threads (engine, network, its own shutdown thread), once
+    // every connection has been let go: the process's exit handlers must not run beside them.
+    static void shutDownLoaded();
 
 #define KADRUMEL_FB_ENTRY_POINTS(X)                                                          \
     X(isc_attach_database)                                                                   \
@@ -33,7 +36,8 @@ public:
     X(isc_put_segment)                                                                       \
     X(isc_close_blob)                                                                        \
     X(isc_cancel_blob)                                                                       \
-    X(fb_interpret)
+    X(fb_interpret)                                                                          \
+    X(fb_shutdown)
 
 #define KADRUMEL_FB_DECLARE(name) decltype(&::name) name = nullptr;
     KADRUMEL_FB_ENTRY_POINTS(KADRUMEL_FB_DECLARE)

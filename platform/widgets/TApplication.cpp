@@ -1,29 +1,16 @@
 #include "platform/widgets/TApplication.h"
 
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/TerminationRequest.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QWidget>
 
-#include <csignal>
 #include <cstdio>
 
-#include <fcntl.h>
 #include <unistd.h>
-
-namespace {
-
-int terminationPipe[2] = {-1, -1};
-
-void onTerminationSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
-}
-
-} // namespace
 
 int TApplication::s_notifyDepth = 0;
 std::exception_ptr TApplication::s_pending;
@@ -67,23 +54,17 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 
 void TApplication::endOnTerminationSignals()
 {
-    if (terminationPipe[0] < 0 && ::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    const int notice = watchTerminationSignals();
+    if (notice < 0)
         return;
-    auto *notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [this] {
+    auto *notifier = new QSocketNotifier(notice, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [notice] {
         char byte;
-        while (::read(terminationPipe[0], &byte, 1) == 1) {
+        while (::read(notice, &byte, 1) == 1) {
         }
-        m_terminationRequested = true;
         closeAllWindows();
         quit();
     });
-    struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signal, &action, nullptr);
 }
 
 void TApplication::runHandler(const std::function<void()> &handler)

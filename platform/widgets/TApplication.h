@@ -21,12 +21,10 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // A termination request (logout, kill, Ctrl+C) closes the main window as the user would,
-    // so the catalogue is let go in order. Call it before the first connect: the client library
-    // then keeps this handler beside its own, which alone would leave the process running.
+    // A termination request (logout, kill, Ctrl+C) closes the windows as the user would, so the
+    // catalogue is let go in order. The signals must be watched from the start of main on
+    // (watchTerminationSignals).
     void endOnTerminationSignals();
-    // True once such a request came, also while the window was still being built.
-    bool terminationRequested() const { return m_terminationRequested; }
 
     // Runs one event handler. What it throws is shown by the default error box once the event
     // that ran it has been delivered, so no exception unwinds through Qt's own frames.
@@ -42,7 +40,6 @@ public:
     static QString applicationErrorText(const Exception &error);
 
 private:
-    bool m_terminationRequested = false;
     static int s_notifyDepth;
     static std::exception_ptr s_pending;
     static int s_pendingDepth;   // the depth of the event that deferred it
