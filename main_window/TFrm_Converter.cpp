@@ -11,14 +11,17 @@
 #include "platform/database/TIBTransaction.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/TStringList.h"
+#include "platform/runtime/TerminationRequest.h"
 #include "platform/runtime/Trim.h"
 #include "platform/shell/FileOperationBatch.h"
+#include "platform/widgets/CloseRequestRelay.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Glyphs.h"
 #include "platform/widgets/TApplication.h"
 #include "platform/widgets/WindowFont.h"
 #include "transfer/FileOperationKind.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
 
 namespace {
@@ -123,11 +126,31 @@ void TFrm_Converter::createDataComponents(const InstallationPaths &paths)
 void TFrm_Converter::bindHandlers()
 {
     DB_Lirvak->AfterConnect = [this](QObject *sender) { DB_LirvakAfterConnect(sender); };
-    connect(SbAll, &QAbstractButton::clicked, this, [this] { TApplication::runHandler([this] { SbAllClick(SbAll); }); });
+    connect(SbAll, &QAbstractButton::clicked, this, [this] { runCommand([this] { SbAllClick(SbAll); }); });
     connect(SbSelecionada, &QAbstractButton::clicked, this,
-            [this] { TApplication::runHandler([this] { SbSelecionadaClick(SbSelecionada); }); });
+            [this] { runCommand([this] { SbSelecionadaClick(SbSelecionada); }); });
     connect(EditPesquisar, &QLineEdit::textChanged, this,
             [this] { TApplication::runHandler([this] { EditPesquisarChange(EditPesquisar); }); });
+}
+
+void TFrm_Converter::runCommand(const std::function<void()> &handler)
+{
+    const CloseRequestRelay relay(this);
+    m_commandRunning = true;
+    TApplication::runHandler(handler);
+    m_commandRunning = false;
+    if (std::exchange(m_closeWaiting, false))
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TFrm_Converter::closeEvent(QCloseEvent *event)
+{
+    if (m_commandRunning) {
+        m_closeWaiting = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TFrm_Converter::FormCreate(QObject *)
@@ -203,6 +226,9 @@ void TFrm_Converter::SbAllClick(QObject *)
     };
     RepaintPacer pacer;
     while (!Q_Musicas->Eof()) {
+        // Asked to end: no further song, and no message for a run cut short.
+        if (terminationRequested())
+            return;
         switch (runSongTransferStep(inputs, genreSubfolderPart, operation)) {
         case SongTransferOutcome::Skipped: break;
         case SongTransferOutcome::Converted: ++converted; break;
@@ -235,7 +261,7 @@ void TFrm_Converter::SbSelecionadaClick(QObject *)
         inputs, genreSubfolderPart, [this, &batch](const QString &word, const FileStatus &source, const QString &target) {
             OperacaoArquivo(batch, word, source, target);
         });
-    if (outcome == SongTransferOutcome::Skipped)
+    if (outcome == SongTransferOutcome::Skipped || terminationRequested())
         return;
     if (outcome == SongTransferOutcome::Failed)
         ShowMessage(QStringLiteral("Não foi possível Converter a música selecionada"));

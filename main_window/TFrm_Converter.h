@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class FileOperationBatch;
 class FileStatus;
 class TDataSource;
@@ -53,13 +55,22 @@ public:
     void SbSelecionadaClick(QObject *Sender);
     void EditPesquisarChange(QObject *Sender);
 
+protected:
+    // A close asked for while a command runs waits for the command's end.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void OperacaoArquivo(FileOperationBatch &batch, const QString &word, const FileStatus &source,
                          const QString &target);
 
     void createDataComponents(const InstallationPaths &paths);
     void bindHandlers();
+    // Runs a command's handler; a close of the window meanwhile is carried out after it, as a
+    // queued close would be.
+    void runCommand(const std::function<void()> &handler);
 
     Ui::TFrm_Converter ui;
     QString m_settingsFile;
+    bool m_commandRunning = false;
+    bool m_closeWaiting = false;
 };

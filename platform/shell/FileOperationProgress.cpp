@@ -1,5 +1,6 @@
 #include "platform/shell/FileOperationProgress.h"
 
+#include "platform/runtime/TerminationRequest.h"
 #include "platform/shell/FileOperationHooks.h"
 #include "platform/widgets/Dialogs.h"
 
@@ -51,5 +52,6 @@ bool FileOperationProgress::update(qint64 copied)
     }
     if (hooks.afterChunk)
         hooks.afterChunk(copied, m_total, m_dialog.data());
-    return !(m_dialog && m_dialog->wasCanceled());
+    // A termination request stops the copy as "Cancelar" does, shown or not.
+    return !terminationRequested() && !(m_dialog && m_dialog->wasCanceled());
 }

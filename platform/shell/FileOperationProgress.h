@@ -17,7 +17,8 @@ public:
     FileOperationProgress(const FileOperationProgress &) = delete;
     FileOperationProgress &operator=(const FileOperationProgress &) = delete;
 
-    // Shows how far the copy got and lets the windows repaint; false once the user cancelled.
+    // Shows how far the copy got and lets the windows repaint; false once the user cancelled
+    // or the program was asked to end.
     bool update(qint64 copied);
 
 private:

@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 
 #include <unistd.h>
@@ -223,12 +224,29 @@ int DrivenProgram::closeMainWindow()
     if (m_process.state() == QProcess::NotRunning)
         return -1;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        activate(m_mainWindow);
-        m_x.run(kXdotool, {QStringLiteral("key"), QStringLiteral("alt+F4")});
+        askToCloseMainWindow();
         if (m_process.waitForFinished(5000))
             return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }
     return -1;
+}
+
+void DrivenProgram::askToCloseMainWindow()
+{
+    activate(m_mainWindow);
+    m_x.run(kXdotool, {QStringLiteral("key"), QStringLiteral("alt+F4")});
+}
+
+void DrivenProgram::sendSignal(int signal)
+{
+    ::kill(pid_t(m_process.processId()), signal);
+}
+
+int DrivenProgram::waitForExit(int timeoutMs)
+{
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(timeoutMs))
+        return -1;
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
 
 bool DrivenProgram::startWithFolders(const QString &database, const QString &origin, const QString &destination)

@@ -73,6 +73,11 @@ public:
     // Closes the main window as the window manager's close does; the program's exit code,
     // or -1 when it did not end.
     int closeMainWindow();
+    // The window manager's close, given once; the program may take its time to end.
+    void askToCloseMainWindow();
+    void sendSignal(int signal);
+    // The program's exit code once it ends, or -1 when it crashed or did not end in time.
+    int waitForExit(int timeoutMs);
 
 private:
     bool activate(const QString &window);

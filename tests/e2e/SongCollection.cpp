@@ -57,15 +57,31 @@ SongCollection::SongCollection(int addedSongs, const std::function<qsizetype(int
     std::reverse(all.begin(), all.end());
     QDir().mkpath(origin());
     QDir().mkpath(destination());
+    // The rows go in blocks of statements, each block one commit: a commit per row takes
+    // minutes for thousands of songs. The engine takes up to 64 KB and 255 tables a statement.
+    QByteArray block;
+    int blockRows = 0;
+    const auto addBlock = [&script, &block, &blockRows] {
+        if (!block.isEmpty())
+            script << QStringLiteral("EXECUTE BLOCK AS BEGIN %1END").arg(QString::fromUtf8(block));
+        block.clear();
+        blockRows = 0;
+    };
     for (const Song &song : all) {
-        script << QStringLiteral("INSERT INTO TB_MUSICAS VALUES (%1, %2, %3, %4, %5)")
-                      .arg(literal(song.device), literal(song.title), literal(song.performer),
-                           literal(song.extension))
-                      .arg(song.genre);
+        const QByteArray insert = QStringLiteral("INSERT INTO TB_MUSICAS VALUES (%1, %2, %3, %4, %5); ")
+                                      .arg(literal(song.device), literal(song.title), literal(song.performer),
+                                           literal(song.extension))
+                                      .arg(song.genre)
+                                      .toUtf8();
+        if (block.size() + insert.size() > 60000 || blockRows == 200)
+            addBlock();
+        block += insert;
+        ++blockRows;
         QFile file(QDir(origin()).filePath(sourceName(song)));
         if (!file.open(QIODevice::WriteOnly) || file.write(content(song)) < 0)
             throw EOSError(QStringLiteral("Cannot write %1").arg(file.fileName()));
     }
+    addBlock();
     CatalogueMaker::createDatabase(database(), script);
 }
 

@@ -1,3 +1,4 @@
+#include "platform/runtime/TerminationRequest.h"
 #include "tests/shell/CopyHelper.h"
 #include "tests/shell/ShellTestFiles.h"
 #include "tests/support/DialogRecorder.h"
@@ -92,8 +93,8 @@ private slots:
     void readOnlyOrigin();
     void failedReplaceKeepsExisting_data();
     void failedReplaceKeepsExisting();
-    void cancelFromProgressDialog_data();
-    void cancelFromProgressDialog();
+    void cancelled_data();
+    void cancelled();
     void killedMidCopy_data();
     void killedMidCopy();
 
@@ -548,19 +549,23 @@ void tst_ShellFileOperation::failedReplaceKeepsExisting()
     QCOMPARE(entries(trash + QStringLiteral("/info")), QStringList());
 }
 
-void tst_ShellFileOperation::cancelFromProgressDialog_data()
+void tst_ShellFileOperation::cancelled_data()
 {
     QTest::addColumn<FileOperationKind>("kind");
     QTest::addColumn<bool>("otherFileSystem");
+    QTest::addColumn<bool>("byTermination");   // else by "Cancelar" in the progress dialog
 
-    QTest::newRow("copy") << FileOperationKind::Copy << false;
-    QTest::newRow("move across file systems") << FileOperationKind::Move << true;
+    QTest::newRow("copy, Cancelar") << FileOperationKind::Copy << false << false;
+    QTest::newRow("move across file systems, Cancelar") << FileOperationKind::Move << true << false;
+    QTest::newRow("copy, termination request") << FileOperationKind::Copy << false << true;
+    QTest::newRow("move across file systems, termination request") << FileOperationKind::Move << true << true;
 }
 
-void tst_ShellFileOperation::cancelFromProgressDialog()
+void tst_ShellFileOperation::cancelled()
 {
     QFETCH(FileOperationKind, kind);
     QFETCH(bool, otherFileSystem);
+    QFETCH(bool, byTermination);
 
     const QString folder = targetFolder(otherFileSystem);
     if (folder.isEmpty())
@@ -574,14 +579,17 @@ void tst_ShellFileOperation::cancelFromProgressDialog()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     // The dialog shows from the first chunk; the user presses "Cancelar" a quarter of the way in.
+    // A termination request stops the copy there too, before any dialog would show.
     QString label;
     Qt::WindowModality modality = Qt::NonModal;
     qint64 lastChunkSeen = 0;
     FileOperationHooks hooks;
     hooks.chunkBytes = 256 << 10;
-    hooks.progressDelayMs = 0;
+    hooks.progressDelayMs = byTermination ? 60000 : 0;
     hooks.afterChunk = [&](qint64 copied, qint64, QProgressDialog *progress) {
         lastChunkSeen = copied;
+        if (byTermination && copied == (1 << 20))
+            requestTermination();
         if (!progress || copied < (1 << 20) || !label.isEmpty())
             return;
         label = progress->labelText();
@@ -594,12 +602,15 @@ void tst_ShellFileOperation::cancelFromProgressDialog()
     };
     HooksScope scope(hooks);
     DialogRecorder dialogs;
-    QCOMPARE(runFileOperation(kind, source, folder + QStringLiteral("/x.mp3"), &window),
-             FileOperationOutcome::Cancelled);
+    const FileOperationOutcome outcome = runFileOperation(kind, source, folder + QStringLiteral("/x.mp3"), &window);
+    withdrawTerminationRequest();
+    QCOMPARE(outcome, FileOperationOutcome::Cancelled);
 
-    QVERIFY2(label.contains(QStringLiteral("00000009.mp3")), qPrintable(label));
-    QCOMPARE(modality, Qt::WindowModal);
-    QCOMPARE(lastChunkSeen, qint64(1) << 20);   // stopped at the click
+    if (!byTermination) {
+        QVERIFY2(label.contains(QStringLiteral("00000009.mp3")), qPrintable(label));
+        QCOMPARE(modality, Qt::WindowModal);
+    }
+    QCOMPARE(lastChunkSeen, qint64(1) << 20);   // stopped at the click or the request
     QVERIFY(dialogs.shown.isEmpty());
     QVERIFY(entries(folder).isEmpty());
     QCOMPARE(contents(source), bytes);
