@@ -162,6 +162,9 @@ void TFrm_Converter::FormCreate(QObject *)
         DB_Lirvak->setDatabaseName(Trim(lines.Strings(0)));
     }
     try {
+        // The connect holds the GUI thread until the catalogue answers, and nothing has been
+        // touched yet: a termination request meanwhile ends the program at once.
+        const TerminationEndsProcess endsAtOnce;
         DB_Lirvak->setConnected(true);
     } catch (...) {
         // The box says only that it failed; a desktop session's log keeps the reason.

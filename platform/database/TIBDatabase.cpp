@@ -20,6 +20,15 @@ void appendItem(QByteArray &request, char tag, const QByteArray &value)
     request.append(value);
 }
 
+// A number item: the tag, its length and the number, least significant byte first.
+void appendNumber(QByteArray &request, char tag, quint32 value)
+{
+    request.append(tag);
+    request.append(char(sizeof value));
+    for (unsigned shift = 0; shift < 32; shift += 8)
+        request.append(char((value >> shift) & 0xFF));
+}
+
 } // namespace
 
 TIBDatabase::TIBDatabase(const QString &clientLibraryFile, QObject *owner)
@@ -100,6 +109,10 @@ QByteArray TIBDatabase::attachRequest() const
     request.append(char(isc_dpb_sql_dialect));
     request.append(char(1));
     request.append(char(m_sqlDialect));
+    // A server that takes the connection and never answers would hold the attach for the
+    // library's own 180 s.
+    constexpr quint32 connectTimeoutSeconds = 15;
+    appendNumber(request, isc_dpb_connect_timeout, connectTimeoutSeconds);
     return request;
 }
 

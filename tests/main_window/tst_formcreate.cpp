@@ -1,4 +1,5 @@
 #include "tests/main_window/ConverterFixture.h"
+#include "tests/support/SilentServer.h"
 
 #include "catalogue/CredentialsFile.h"
 #include "platform/database/TIBDatabase.h"
@@ -6,6 +7,7 @@
 #include "platform/widgets/TApplication.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -27,6 +29,7 @@ private slots:
     void settingsFile();
     void onlyTheFirstLineIsRead();
     void unreadableSettingsFile();
+    void serverThatNeverAnswers();
     void catalogueWithoutGenreTable();
     void songList();
     void credentials_data();
@@ -144,6 +147,23 @@ void tst_FormCreate::unreadableSettingsFile()
     QCOMPARE(fixture.dialogs.texts(), QStringList{QStringLiteral("Cannot open file %1.").arg(fixture.settingsFile())});
     QCOMPARE(fixture.dialogs.shown.first().icon, DialogIcon::Stop);
     QVERIFY(!fixture.window->DB_Lirvak->Connected());
+}
+
+void tst_FormCreate::serverThatNeverAnswers()
+{
+    SilentServer silent;
+    QVERIFY(silent.port() != 0);
+    ConverterFixture fixture;
+    fixture.writeSettings(QStringLiteral("127.0.0.1/%1:/var/lib/vexlo/Vexlodb.gdb").arg(silent.port()).toUtf8());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot open the catalogue \"127\\.0\\.0\\.1/")));
+
+    QElapsedTimer clock;
+    clock.start();
+    TFrm_Converter &window = fixture.open();
+    // The client library alone would wait 180 s.
+    QVERIFY2(clock.elapsed() < 90000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(fixture.dialogs.texts(), QStringList{connectFailed});
+    QVERIFY(!window.DB_Lirvak->Connected());
 }
 
 void tst_FormCreate::catalogueWithoutGenreTable()
