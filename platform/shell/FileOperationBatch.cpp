@@ -3,6 +3,7 @@
 #include "platform/shell/SyncToDisk.h"
 
 #include <cerrno>
+#include <linux/magic.h>
 #include <map>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -10,15 +11,23 @@
 
 namespace {
 
-// syncfs through FUSE writes to the file system's program but does not ask it to write to its
-// disk (only an fsync does): every USB stick with exFAT or NTFS is mounted that way.
+// Where a flush of the whole file system reaches the disk as an fsync does. Elsewhere it may
+// not: through FUSE (exFAT and NTFS sticks) syncfs never asks the file system's program to
+// write, FAT's syncfs leaves the disk's cache unflushed, and network file systems differ.
 bool flushWholeFileSystem(int folderFd)
 {
-    constexpr long fuseMagic = 0x65735546;
     struct statfs fileSystem;
-    if (::fstatfs(folderFd, &fileSystem) < 0 || fileSystem.f_type == fuseMagic)
+    if (::fstatfs(folderFd, &fileSystem) < 0)
         return false;
-    return ::syncfs(folderFd) == 0;
+    switch (fileSystem.f_type) {
+    case EXT4_SUPER_MAGIC:   // ext2 and ext3 too
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return ::syncfs(folderFd) == 0;
+    }
+    return false;
 }
 
 int flushFolder(int fd)
