@@ -1,3 +1,4 @@
+#include "platform/shell/FileOperationBatch.h"
 #include "tests/shell/CopyHelper.h"
 #include "tests/shell/MountedDiskImage.h"
 #include "tests/shell/ShellTestFiles.h"
@@ -71,6 +72,7 @@ private slots:
     void onlyAbandonedTemporaryFilesRemoved();
     void readOnlyDisk_data();
     void readOnlyDisk();
+    void batchOnTheStick();
 
 private:
     QTemporaryDir m_home;
@@ -269,6 +271,40 @@ void tst_ShellRemovableMedia::readOnlyDisk()
     QCOMPARE(dialogs.shown.size(), 1);
     QVERIFY2(dialogs.shown.first().text.endsWith(reason), qPrintable(dialogs.shown.first().text));
     QCOMPARE(entries(destination), QStringList());
+}
+
+// A run's copies onto exFAT, staged under hidden names, which that disk takes without regard
+// to letter case: a second song whose new name differs from the first's only in case is asked
+// about the first's file, as it would be one song at a time.
+void tst_ShellRemovableMedia::batchOnTheStick()
+{
+    const StickFolders folders(MountedDiskImage::Kind::ExFat, false, true);
+    if (!folders.stick.mounted())
+        QSKIP(qPrintable(folders.stick.skipReason()));
+    QVERIFY(folders.made);
+    const QStringList targets{QStringLiteral("Banda - Canção.mp3"), QStringLiteral("BANDA - CANÇÃO.MP3"),
+                              QStringLiteral("Banda - Outra.mp3")};
+    DialogRecorder dialogs;
+    dialogs.answers = {1};   // "Manter o existente"
+    FileOperationBatch batch(nullptr);
+    QList<FileOperationOutcome> outcomes;
+    for (int song = 0; song < targets.size(); ++song) {
+        const QString source = folders.origin + QStringLiteral("/0000000%1.mp3").arg(song);
+        writeFile(source, "song " + QByteArray::number(song));
+        outcomes.append(runFileOperation(FileOperationKind::Copy, FileStatus::of(source),
+                                         folders.destination + u'/' + targets.at(song), batch));
+    }
+    QCOMPARE(QDir(folders.destination).entryList(QDir::Files), QStringList{targets.first()});   // the third waits
+    batch.close();
+
+    QCOMPARE(outcomes, (QList<FileOperationOutcome>{FileOperationOutcome::Done, FileOperationOutcome::Left,
+                                                    FileOperationOutcome::Done}));
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown.first().icon, DialogIcon::Question);
+    QCOMPARE(batch.laterFailures(), 0);
+    QCOMPARE(entries(folders.destination), (QStringList{targets.first(), targets.last()}));
+    QCOMPARE(contents(folders.destination + u'/' + targets.first()), QByteArray("song 0"));
+    QCOMPARE(contents(folders.destination + u'/' + targets.last()), QByteArray("song 2"));
 }
 
 QTEST_MAIN(tst_ShellRemovableMedia)
