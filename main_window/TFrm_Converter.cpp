@@ -135,6 +135,9 @@ void TFrm_Converter::bindHandlers()
 
 void TFrm_Converter::runCommand(const std::function<void()> &handler)
 {
+    // A click that waited while the program was asked to end starts nothing.
+    if (terminationRequested())
+        return;
     const CloseRequestRelay relay(this);
     m_commandRunning = true;
     TApplication::runHandler(handler);

@@ -50,6 +50,8 @@ private slots:
     void closeWaitsForTheCommand();
     void terminationStopsTheCommand_data();
     void terminationStopsTheCommand();
+    void noCommandAfterTermination_data();
+    void noCommandAfterTermination();
 };
 
 void tst_Interruptions::cleanup()
@@ -128,6 +130,33 @@ void tst_Interruptions::terminationStopsTheCommand()
 
     QCOMPARE(fixture.dialogs.texts(), QStringList{});
     QCOMPARE(folderTree(fixture.destination()), converted);   // no hidden half of a song either
+    QCOMPARE(folderTree(fixture.origin()), storedFiles);
+}
+
+void tst_Interruptions::noCommandAfterTermination_data()
+{
+    QTest::addColumn<bool>("all");
+    QTest::newRow("Converter Tudo") << true;
+    QTest::newRow("Converter selecionada") << false;
+}
+
+void tst_Interruptions::noCommandAfterTermination()
+{
+    // A click that waited for the end of a command that a termination request stopped.
+    QFETCH(bool, all);
+    ConverterFixture fixture;
+    fixture.createCatalogue(threeSongs);
+    fixture.addStoredFiles(storedFiles);
+    TFrm_Converter &window = fixture.open();
+    fixture.fillFolders();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    requestTermination();
+    QTest::mouseClick(all ? window.SbAll : window.SbSelecionada, Qt::LeftButton);
+
+    QCOMPARE(fixture.dialogs.texts(), QStringList{});
+    QCOMPARE(folderTree(fixture.destination()), QStringList{});
     QCOMPARE(folderTree(fixture.origin()), storedFiles);
 }
 
