@@ -56,10 +56,13 @@ struct StagedName
 class FileOperationBatch
 {
 public:
+    // A flush costs about the same for one small file as for many, which is what batching
+    // saves; for large files the bytes written dominate, and the window waits while a batch
+    // is flushed, so a batch holds no more than a slow stick writes in a second or two.
     struct Limits
     {
         int files = 256;
-        qint64 bytes = qint64(64) << 20;
+        qint64 bytes = qint64(16) << 20;
     };
 
     // dialogParent: the main window, so every dialog of the layer is modal to it.
