@@ -46,8 +46,8 @@ FileOperationBatch::FileOperationBatch(QWidget *dialogParent, Limits limits)
 
 FileOperationBatch::~FileOperationBatch()
 {
-    // Reached also when a command ends by an exception: the copies made so far still get their
-    // names, as they would have one by one.
+    // Reached also when a command stops early, by an exception or a termination request: the
+    // copies made so far still get their names, as they would have one by one.
     try {
         close();
     } catch (...) {

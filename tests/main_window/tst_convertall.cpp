@@ -2,6 +2,7 @@
 
 #include "platform/database/TIBDatabase.h"
 #include "platform/database/TIBQuery.h"
+#include "platform/runtime/TerminationRequest.h"
 #include "platform/shell/FileOperationHooks.h"
 #include "platform/widgets/GridRowHeader.h"
 #include "platform/widgets/TApplication.h"
@@ -57,6 +58,7 @@ private slots:
     void sameNewNameTwice_data();
     void sameNewNameTwice();
     void placementFailsAfterTheSong();
+    void terminationBetweenSongs();
     void emptyResult();
     void closedQuery();
     void windowShowsTheEndWhenTheMessageIsUp();
@@ -254,6 +256,29 @@ void tst_ConvertAll::placementFailsAfterTheSong()
     QCOMPARE(folderTree(fixture.destination()),
              (QStringList{"Intérprete 1 - Canção 1.mp3", "Intérprete 2 - Canção 2.mp3", "Intérprete 4 - Canção 4.mp3"}));
     QCOMPARE(folderTree(fixture.origin()), (QStringList{"00000001.mp3", "00000002.mp3", "00000004.mp3"}));
+}
+
+// A termination request that comes between two songs: the songs copied so far get their names
+// before the command stops, and no song after them is started.
+void tst_ConvertAll::terminationBetweenSongs()
+{
+    ConverterFixture fixture;
+    fixture.createCatalogue(tenSongs());
+    fixture.addStoredFiles({"00000001.mp3", "00000002.mp3", "00000004.mp3", "00000005.mp3"});
+    QFile::copy(fixture.origin() + "/00000004.mp3", fixture.destination() + "/Intérprete 4 - Canção 4.mp3");
+    TFrm_Converter &window = fixture.open();
+    fixture.fillFolders();
+    window.CbConservar->setChecked(true);
+    fixture.dialogs.answers = {1};   // song 4's question: "Manter o existente"
+    fixture.dialogs.onShow = [](const DialogRequest &) { requestTermination(); };
+
+    window.SbAllClick(nullptr);
+    withdrawTerminationRequest();
+    QCOMPARE(fixture.dialogs.shown.size(), 1);   // the question only
+    QCOMPARE(folderTree(fixture.destination()), (QStringList{"Intérprete 1 - Canção 1.mp3",
+                                                             "Intérprete 2 - Canção 2.mp3",
+                                                             "Intérprete 4 - Canção 4.mp3"}));
+    QCOMPARE(fileContents(fixture.destination() + "/Intérprete 2 - Canção 2.mp3"), QByteArray("song 00000002.mp3"));
 }
 
 void tst_ConvertAll::emptyResult()
