@@ -15,9 +15,12 @@ XvfbSession::XvfbSession()
     if (pipe(fds) != 0)
         return;
     m_server.setProgram(QStringLiteral("Xvfb"));
+    // -noreset: by default the server starts afresh when its last client goes, and a program
+    // started at that moment cannot connect; a test that starts one program after another
+    // without a window manager would meet that now and then.
     m_server.setArguments({QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
                            QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                           QStringLiteral("tcp")});
+                           QStringLiteral("tcp"), QStringLiteral("-noreset")});
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.setChildProcessModifier([fds] { ::close(fds[0]); });
     m_server.start();
