@@ -8,6 +8,8 @@
 #include <QStyleOptionFrame>
 #include <QToolButton>
 
+#include <limits>
+
 namespace {
 
 constexpr int browseButtonWidth = 18;
@@ -22,6 +24,8 @@ TLMDBrowseEdit::TLMDBrowseEdit(QWidget *parent) : QLineEdit(parent), m_browseBut
     m_browseButton->setIcon(QIcon(folder));
     m_browseButton->setIconSize(folder.size());
     setTextMargins(0, 0, browseButtonWidth, 0);
+    // Like the search box, no length limit: QLineEdit's own cuts a pasted text at 32,767.
+    setMaxLength(std::numeric_limits<int>::max());
     connect(m_browseButton, &QToolButton::clicked, this, &TLMDBrowseEdit::browse);
 }
 

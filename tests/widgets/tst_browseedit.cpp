@@ -2,6 +2,7 @@
 #include "platform/widgets/TLMDBrowseEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
@@ -75,6 +76,7 @@ private slots:
     void browserAnswer_data();
     void browserAnswer();
     void noKeyOpensTheBrowser();
+    void pastedTextIsKeptWhole();
     void qtTextsInPortuguese();
 
 private:
@@ -189,6 +191,14 @@ void TestBrowseEdit::noKeyOpensTheBrowser()
     QCoreApplication::processEvents();
     QVERIFY(!watch.opened);
     QCOMPARE(m_box->text(), QStringLiteral(" "));
+}
+
+void TestBrowseEdit::pastedTextIsKeptWhole()
+{
+    const QString path = QStringLiteral("/mnt/") + QString(40000, u'm');
+    QGuiApplication::clipboard()->setText(path);
+    m_box->paste();
+    QCOMPARE(m_box->text(), path);
 }
 
 void TestBrowseEdit::qtTextsInPortuguese()
