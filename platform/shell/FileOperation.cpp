@@ -104,6 +104,7 @@ private:
     UniqueFd m_folder;
     struct stat m_folderStat {};
     struct stat m_sourceStat {};
+    struct stat m_copiedStat {};            // the source as its copy was read from it
     bool m_replace = false;
     qint64 m_bytes = 0;
     bool m_moving = false;                  // a copy whose source goes once it is placed
@@ -231,9 +232,26 @@ Result Operation::move()
     return error == 0 ? Result{} : originFailure(error);
 }
 
+// The same file, as it was: not replaced, resized or written to.
+bool sameVersion(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
 Result Operation::removeMovedSource()
 {
-    if (::unlink(m_sourcePath.constData()) == 0)
+    // The source goes only when its batch closes, a while after it was copied.
+    struct stat now;
+    if (::stat(m_sourcePath.constData(), &now) < 0) {
+        if (errno == ENOENT)
+            return {};   // gone already: the copy is all there is of the song now
+    } else if (!sameVersion(now, m_copiedStat)) {
+        // Written to or replaced since: it holds what the copy lacks, so it stays alone.
+        ::unlinkat(m_folder.get(), m_targetName.constData(), 0);
+        return failure(QStringLiteral("O arquivo de origem foi alterado durante a cópia."));
+    }
+    if (::unlink(m_sourcePath.constData()) == 0 || errno == ENOENT)
         return {};
     // The source stays, so take the new file back: a failed move must not leave two copies.
     const int error = errno;
@@ -259,6 +277,7 @@ Result Operation::copy(bool moving)
         return originFailure(errno);
     if (!S_ISREG(sourceStat.st_mode))
         return originFailure(S_ISDIR(sourceStat.st_mode) ? EISDIR : EINVAL);
+    m_copiedStat = sourceStat;
 
     m_staged.emplace(m_folder.get());
     int created = m_staged->create();

@@ -26,6 +26,8 @@ private slots:
     void placementFailsAtClose_data();
     void placementFailsAtClose();
     void cancelClosesBatch();
+    void movedSourceChangedBeforeClose_data();
+    void movedSourceChangedBeforeClose();
 
 private:
     QString targetFolder(bool otherFileSystem);
@@ -262,6 +264,62 @@ void tst_ShellFileOperationBatch::cancelClosesBatch()
              FileOperationOutcome::Cancelled);
     QCOMPARE(contents(folder + u'/' + targetName(1)), QByteArray("first song"));
     QCOMPARE(contents(folder + u'/' + targetName(2)), QByteArray("old song"));
+}
+
+void tst_ShellFileOperationBatch::movedSourceChangedBeforeClose_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("moved");
+
+    QTest::newRow("written to") << QStringLiteral("append") << false;
+    QTest::newRow("replaced by another file") << QStringLiteral("replace") << false;
+    QTest::newRow("removed by another program") << QStringLiteral("remove") << true;
+}
+
+// A moved source goes only when its batch closes; what became of it meanwhile must not cost
+// the song.
+void tst_ShellFileOperationBatch::movedSourceChangedBeforeClose()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, moved);
+
+    const QString folder = targetFolder(true);
+    if (folder.isEmpty())
+        QSKIP("/dev/shm is not a second file system here");
+    const QByteArray song = randomBytes(1 << 16);
+    writeFile(source(1), song);
+    const QString target = folder + u'/' + targetName(1);
+
+    DialogRecorder dialogs;
+    FileOperationBatch batch(nullptr);
+    QCOMPARE(runFileOperation(FileOperationKind::Move, FileStatus::of(source(1)), target, batch),
+             FileOperationOutcome::Done);
+    QByteArray changed;
+    if (change == QLatin1String("append")) {
+        changed = song + "the rest of the song";
+        QFile file(source(1));
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("the rest of the song");
+    } else if (change == QLatin1String("replace")) {
+        changed = randomBytes(song.size());
+        QVERIFY(QFile::remove(source(1)));
+        writeFile(source(1), changed);
+    } else {
+        QVERIFY(QFile::remove(source(1)));
+    }
+    batch.close();
+
+    if (moved) {
+        QCOMPARE(batch.laterFailures(), 0);
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(contents(target), song);
+    } else {
+        QCOMPARE(batch.laterFailures(), 1);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QVERIFY2(dialogs.shown.first().text.contains(QStringLiteral("alterado")), qPrintable(dialogs.shown.first().text));
+        QCOMPARE(contents(source(1)), changed);
+        QVERIFY(!QFileInfo::exists(target));
+    }
 }
 
 QTEST_MAIN(tst_ShellFileOperationBatch)
