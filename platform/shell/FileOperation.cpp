@@ -75,7 +75,7 @@ public:
     StagedName stagedName() const;
 
     qint64 bytes() const override { return m_bytes; }
-    int folder() const override { return m_folder.get(); }
+    int folder() const override { return m_folder.fd->get(); }
     bool awaitsFolderFlush() const override { return m_moving && !failed(); }
     void flush() override;
     void place() override;
@@ -101,8 +101,7 @@ private:
     const QByteArray m_sourcePath;
     const QByteArray m_targetPath;
     QByteArray m_targetName;
-    UniqueFd m_folder;
-    struct stat m_folderStat {};
+    TargetFolders::Folder m_folder;
     struct stat m_sourceStat {};
     struct stat m_copiedStat {};            // the source as its copy was read from it
     bool m_replace = false;
@@ -115,7 +114,7 @@ private:
 
 StagedName Operation::stagedName() const
 {
-    return {m_folderStat.st_dev, m_folderStat.st_ino, QFile::decodeName(m_targetName).toCaseFolded()};
+    return {m_folder.status.st_dev, m_folder.status.st_ino, QFile::decodeName(m_targetName).toCaseFolded()};
 }
 
 FileOperationOutcome Operation::conclude()
@@ -158,13 +157,8 @@ Result Operation::perform()
             return originFailure(errno);
     }
 
-    m_folder = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY);
-    if (!m_folder.isValid() && tooManyOpen(errno) && !m_batch.isEmpty()) {
-        m_batch.close();
-        m_folder = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY);
-    }
-    if (!m_folder.isValid() || ::fstat(m_folder.get(), &m_folderStat) < 0)
-        return destinationFailure(errno);
+    if (const int error = m_batch.openFolder(folder, m_folder))
+        return destinationFailure(error);
     m_batch.closeIfStaged(stagedName());
 
     Result checked = checkTarget();
@@ -176,7 +170,7 @@ Result Operation::perform()
 Result Operation::checkTarget()
 {
     struct stat existing;
-    if (::fstatat(m_folder.get(), m_targetName.constData(), &existing, AT_SYMLINK_NOFOLLOW) < 0)
+    if (::fstatat(m_folder.fd->get(), m_targetName.constData(), &existing, AT_SYMLINK_NOFOLLOW) < 0)
         return errno == ENOENT ? Result{} : destinationFailure(errno);
     // Replacing a file by itself, or by a link that points to it, would trash the only copy.
     const auto sameFile = [&existing](const struct stat &st) {
@@ -218,14 +212,14 @@ Result trashFailure(const QString &target, int error)
 
 Result Operation::move()
 {
-    if (m_folderStat.st_dev != m_sourceStat.st_dev)
+    if (m_folder.status.st_dev != m_sourceStat.st_dev)
         return copy(true);
 
     if (m_replace) {
         if (const int error = trashTarget())
             return trashFailure(m_target, error);
     }
-    const int error = renameWithoutReplacing(AT_FDCWD, m_sourcePath.constData(), m_folder.get(),
+    const int error = renameWithoutReplacing(AT_FDCWD, m_sourcePath.constData(), m_folder.fd->get(),
                                              m_targetName.constData());
     if (error == EXDEV)   // one device mounted twice
         return copy(true);
@@ -248,14 +242,14 @@ Result Operation::removeMovedSource()
             return {};   // gone already: the copy is all there is of the song now
     } else if (!sameVersion(now, m_copiedStat)) {
         // Written to or replaced since: it holds what the copy lacks, so it stays alone.
-        ::unlinkat(m_folder.get(), m_targetName.constData(), 0);
+        ::unlinkat(m_folder.fd->get(), m_targetName.constData(), 0);
         return failure(QStringLiteral("O arquivo de origem foi alterado durante a cópia."));
     }
     if (::unlink(m_sourcePath.constData()) == 0 || errno == ENOENT)
         return {};
     // The source stays, so take the new file back: a failed move must not leave two copies.
     const int error = errno;
-    ::unlinkat(m_folder.get(), m_targetName.constData(), 0);
+    ::unlinkat(m_folder.fd->get(), m_targetName.constData(), 0);
     return originFailure(error);
 }
 
@@ -279,7 +273,7 @@ Result Operation::copy(bool moving)
         return originFailure(S_ISDIR(sourceStat.st_mode) ? EISDIR : EINVAL);
     m_copiedStat = sourceStat;
 
-    m_staged.emplace(m_folder.get());
+    m_staged.emplace(m_folder.fd->get());
     int created = m_staged->create();
     if (tooManyOpen(created) && !m_batch.isEmpty()) {
         m_batch.close();
@@ -344,7 +338,7 @@ void Operation::folderFlushed(int error)
     if (failed() || error == 0)
         return;
     // The new name might not survive a power cut, so the source must not go.
-    ::unlinkat(m_folder.get(), m_targetName.constData(), 0);
+    ::unlinkat(m_folder.fd->get(), m_targetName.constData(), 0);
     m_result = destinationFailure(error);
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <linux/magic.h>
 #include <map>
+#include <sys/resource.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
@@ -39,6 +40,16 @@ int flushFolder(int fd)
 
 } // namespace
 
+int FileOperationBatch::filesWithinOpenLimit()
+{
+    // A quarter of the soft limit leaves the rest of the program its share; 4096 files are
+    // already more than the byte limit lets small songs fill.
+    struct rlimit open;
+    if (::getrlimit(RLIMIT_NOFILE, &open) < 0 || open.rlim_cur == RLIM_INFINITY)
+        return 4096;
+    return int(qBound<rlim_t>(1, open.rlim_cur / 4, 4096));
+}
+
 FileOperationBatch::FileOperationBatch(QWidget *dialogParent, Limits limits)
     : m_dialogParent(dialogParent), m_limits(limits)
 {
@@ -68,6 +79,17 @@ void FileOperationBatch::closeIfStaged(const StagedName &name)
         close();
 }
 
+int FileOperationBatch::openFolder(const QByteArray &path, TargetFolders::Folder &folder)
+{
+    int error = m_folders.open(path, folder);
+    // The batch holds a descriptor for every copy it stages: closing it frees them.
+    if ((error == EMFILE || error == ENFILE) && !isEmpty()) {
+        close();
+        error = m_folders.open(path, folder);
+    }
+    return error;
+}
+
 FileOperationOutcome FileOperationBatch::stage(std::unique_ptr<StagedOperation> operation, const StagedName &name)
 {
     m_bytes += operation->bytes();
@@ -89,6 +111,7 @@ std::vector<FileOperationOutcome> FileOperationBatch::closeStaged()
     // Taken out first: the error boxes below run an event loop.
     std::vector<Staged> staged = std::exchange(m_staged, {});
     m_names.clear();
+    m_folders.clear();
     m_bytes = 0;
 
     // One flush of each file system covers every copy on it; a file system it failed on, or

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/shell/FileOperation.h"
+#include "platform/shell/TargetFolders.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -58,12 +59,15 @@ class FileOperationBatch
 public:
     // A flush costs about the same for one small file as for many, which is what batching
     // saves; for large files the bytes written dominate, and the window waits while a batch
-    // is flushed, so a batch holds no more than a slow stick writes in a second or two.
+    // is flushed, so a batch holds no more than a slow stick writes in a second or two. Every
+    // staged copy holds a descriptor or two, so the count stays well within what the process
+    // may open.
     struct Limits
     {
-        int files = 256;
+        int files = filesWithinOpenLimit();
         qint64 bytes = qint64(16) << 20;
     };
+    static int filesWithinOpenLimit();
 
     // dialogParent: the main window, so every dialog of the layer is modal to it.
     explicit FileOperationBatch(QWidget *dialogParent) : FileOperationBatch(dialogParent, Limits()) {}
@@ -82,6 +86,8 @@ public:
     QWidget *dialogParent() const { return m_dialogParent; }
     bool isEmpty() const { return m_staged.empty(); }
     void closeIfStaged(const StagedName &name);
+    // The target's folder, shared with the copies staged into it; 0 or an errno value.
+    int openFolder(const QByteArray &path, TargetFolders::Folder &folder);
     // Done while the operation waits for the batch, else its outcome once the batch closed.
     FileOperationOutcome stage(std::unique_ptr<StagedOperation> operation, const StagedName &name);
 
@@ -98,6 +104,7 @@ private:
     const Limits m_limits;
     std::vector<Staged> m_staged;
     std::set<StagedName> m_names;
+    TargetFolders m_folders;
     qint64 m_bytes = 0;
     int m_laterFailures = 0;
 };

@@ -21,6 +21,8 @@ private slots:
     void namedOnlyWhenClosed();
     void closesWhenFull_data();
     void closesWhenFull();
+    void foldersFollowTheirPaths_data();
+    void foldersFollowTheirPaths();
     void sameTargetClosesFirst_data();
     void sameTargetClosesFirst();
     void placementFailsAtClose_data();
@@ -142,6 +144,46 @@ void tst_ShellFileOperationBatch::closesWhenFull()
     }
     batch.close();
     QCOMPARE(visible(folder).size(), sizes.size());
+}
+
+void tst_ShellFileOperationBatch::foldersFollowTheirPaths_data()
+{
+    QTest::addColumn<QStringList>("folders");      // where each song is sent
+    QTest::addColumn<int>("replacedAfter");        // song after which "a" is renamed and made anew; 0: never
+    QTest::addColumn<QStringList>("landedIn");     // where each song stands at the end
+
+    QTest::newRow("two folders alternating") << QStringList{"a", "b", "a", "b"} << 0
+                                             << QStringList{"a", "b", "a", "b"};
+    QTest::newRow("folder replaced within the batch") << QStringList{"a", "a", "a"} << 1
+                                                      << QStringList{"a antiga", "a", "a"};
+}
+
+// Copies into one folder share its descriptor within a batch; each must still land where its
+// path led when it was copied.
+void tst_ShellFileOperationBatch::foldersFollowTheirPaths()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(int, replacedAfter);
+    QFETCH(QStringList, landedIn);
+
+    QDir work(m_work->path());
+    QVERIFY(work.mkdir(QStringLiteral("a")) && work.mkdir(QStringLiteral("b")));
+    DialogRecorder dialogs;
+    FileOperationBatch batch(nullptr);
+    for (int song = 1; song <= folders.size(); ++song) {
+        writeFile(source(song), randomBytes(song * 1000));
+        QCOMPARE(runFileOperation(FileOperationKind::Copy, FileStatus::of(source(song)),
+                                  work.filePath(folders.at(song - 1)) + u'/' + targetName(song), batch),
+                 FileOperationOutcome::Done);
+        if (song == replacedAfter)
+            QVERIFY(work.rename(QStringLiteral("a"), QStringLiteral("a antiga")) && work.mkdir(QStringLiteral("a")));
+    }
+    QVERIFY(!batch.isEmpty());   // all of it in one batch
+    batch.close();
+    QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(batch.laterFailures(), 0);
+    for (int song = 1; song <= folders.size(); ++song)
+        QCOMPARE(contents(work.filePath(landedIn.at(song - 1)) + u'/' + targetName(song)), contents(source(song)));
 }
 
 void tst_ShellFileOperationBatch::sameTargetClosesFirst_data()
