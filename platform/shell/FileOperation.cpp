@@ -274,10 +274,10 @@ Result Operation::copy(bool moving)
     m_copiedStat = sourceStat;
 
     m_staged.emplace(m_folder.fd->get());
-    int created = m_staged->create();
+    int created = m_staged->create(sourceStat.st_mode);
     if (tooManyOpen(created) && !m_batch.isEmpty()) {
         m_batch.close();
-        created = m_staged->create();
+        created = m_staged->create(sourceStat.st_mode);
     }
     if (created != 0)
         return destinationFailure(created);

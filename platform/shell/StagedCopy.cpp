@@ -5,6 +5,7 @@
 #include "platform/shell/TemporaryFileNames.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <unistd.h>
@@ -18,6 +19,26 @@ bool procFdAvailable()
 {
     static const bool available = ::access("/proc/self/fd", X_OK) == 0;
     return available;
+}
+
+// Read once: the program never changes it. Unknown (without /proc) counts as masking every bit.
+mode_t fileCreationMask()
+{
+    static const mode_t mask = [] {
+        mode_t found = 0777;
+        if (FILE *status = std::fopen("/proc/self/status", "re")) {
+            char line[256];
+            unsigned int value;
+            while (std::fgets(line, sizeof line, status))
+                if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                    found = mode_t(value) & 0777;
+                    break;
+                }
+            std::fclose(status);
+        }
+        return found;
+    }();
+    return mask;
 }
 
 // Errors that mean "this way of copying is not offered here", not a failed copy.
@@ -36,13 +57,17 @@ StagedCopy::~StagedCopy()
         ::unlinkat(m_folderFd, m_hiddenName.constData(), 0);
 }
 
-int StagedCopy::create()
+int StagedCopy::create(mode_t mode)
 {
+    // Created with its final bits where the umask lets them through, which saves a chmod; the
+    // owner may write to it while it is being copied.
+    const mode_t requested = (mode & 0777) | S_IWUSR;
+    m_createdMode = requested & ~fileCreationMask();
     // An anonymous file needs /proc to be given a name later; without it use a hidden name.
     if (procFdAvailable()) {
         int fd;
         do
-            fd = ::openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+            fd = ::openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, requested);
         while (fd < 0 && errno == EINTR);
         if (fd >= 0) {
             m_fd = UniqueFd(fd);
@@ -51,17 +76,17 @@ int StagedCopy::create()
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return errno;
     }
-    return createHidden();
+    return createHidden(requested);
 }
 
-int StagedCopy::createHidden()
+int StagedCopy::createHidden(mode_t mode)
 {
     removeAbandonedTemporaryFiles(m_folderFd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = temporaryFileName();
         int fd;
         do
-            fd = ::openat(m_folderFd, name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+            fd = ::openat(m_folderFd, name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
         while (fd < 0 && errno == EINTR);
         if (fd >= 0) {
             m_fd = UniqueFd(fd);
@@ -138,7 +163,8 @@ void StagedCopy::keepAttributes(const struct stat &source)
 {
     // Keeping mode and times is a courtesy: a file system that cannot hold them (FAT) still
     // gets the song.
-    ::fchmod(m_fd.get(), source.st_mode & 0777);
+    if ((source.st_mode & 0777) != m_createdMode)
+        ::fchmod(m_fd.get(), source.st_mode & 0777);
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
     ::futimens(m_fd.get(), times);
 }

@@ -18,11 +18,12 @@ public:
     StagedCopy(const StagedCopy &) = delete;
     StagedCopy &operator=(const StagedCopy &) = delete;
 
-    int create();
+    // mode: the permission bits the copy is to have in the end.
+    int create(mode_t mode);
     // Appends bytes from source, fewer where it ends first; sets copied to what was copied.
     // moreToCome: further chunks follow, so this one may start on its way to the disk.
     int copyChunk(int sourceFd, qint64 bytes, bool moreToCome, qint64 &copied);
-    // Takes the source's permission bits and times.
+    // Takes the source's permission bits, where creating the file could not give them, and times.
     void keepAttributes(const struct stat &source);
     // Data and metadata to disk: only then may the copy be placed.
     int flush();
@@ -31,7 +32,7 @@ public:
 private:
     enum class Method { CopyFileRange, SendFile, ReadWrite };
 
-    int createHidden();
+    int createHidden(mode_t mode);
     int link(const QByteArray &name);
     ssize_t transfer(int sourceFd, size_t bytes);
 
@@ -41,5 +42,6 @@ private:
     bool m_placed = false;
     off_t m_offset = 0;
     Method m_method = Method::CopyFileRange;
+    mode_t m_createdMode = 0;   // the bits the file was given at creation
     QByteArray m_buffer;       // only for the read and write fallback
 };

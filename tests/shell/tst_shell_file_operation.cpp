@@ -139,12 +139,16 @@ void tst_ShellFileOperation::copyAndMove_data()
     QTest::addColumn<FileOperationKind>("kind");
     QTest::addColumn<bool>("otherFileSystem");
     QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<int>("mode");
 
-    QTest::newRow("copy") << FileOperationKind::Copy << false << qsizetype(3 << 20);
-    QTest::newRow("copy, empty file") << FileOperationKind::Copy << false << qsizetype(0);
-    QTest::newRow("move") << FileOperationKind::Move << false << qsizetype(3 << 20);
-    QTest::newRow("copy across file systems") << FileOperationKind::Copy << true << qsizetype(3 << 20);
-    QTest::newRow("move across file systems") << FileOperationKind::Move << true << qsizetype(3 << 20);
+    QTest::newRow("copy") << FileOperationKind::Copy << false << qsizetype(3 << 20) << 0640;
+    QTest::newRow("copy, empty file") << FileOperationKind::Copy << false << qsizetype(0) << 0640;
+    // Bits that the umask takes from a new file, and a song its owner may not write to.
+    QTest::newRow("copy, writable by all") << FileOperationKind::Copy << false << qsizetype(1000) << 0666;
+    QTest::newRow("copy, read-only") << FileOperationKind::Copy << false << qsizetype(1000) << 0444;
+    QTest::newRow("move") << FileOperationKind::Move << false << qsizetype(3 << 20) << 0640;
+    QTest::newRow("copy across file systems") << FileOperationKind::Copy << true << qsizetype(3 << 20) << 0640;
+    QTest::newRow("move across file systems") << FileOperationKind::Move << true << qsizetype(3 << 20) << 0444;
 }
 
 void tst_ShellFileOperation::copyAndMove()
@@ -152,6 +156,7 @@ void tst_ShellFileOperation::copyAndMove()
     QFETCH(FileOperationKind, kind);
     QFETCH(bool, otherFileSystem);
     QFETCH(qsizetype, size);
+    QFETCH(int, mode);
 
     const QString folder = targetFolder(otherFileSystem);
     if (folder.isEmpty())
@@ -159,14 +164,14 @@ void tst_ShellFileOperation::copyAndMove()
     const QString source = m_work->filePath(QStringLiteral("00000042.mp3"));
     const QByteArray bytes = randomBytes(size);
     writeFile(source, bytes);
-    QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QCOMPARE(::chmod(QFile::encodeName(source).constData(), mode_t(mode)), 0);
     const QDateTime modified = QDateTime::fromSecsSinceEpoch(1'200'000'000);
     {
         QFile file(source);
-        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
-    const QFile::Permissions mode = QFileInfo(source).permissions();
+    const QFile::Permissions permissions = QFileInfo(source).permissions();
 
     FileOperationHooks hooks;
     hooks.chunkBytes = 1 << 20;   // several chunks per file
@@ -181,7 +186,7 @@ void tst_ShellFileOperation::copyAndMove()
     QCOMPARE(QFileInfo::exists(source), kind == FileOperationKind::Copy);
     const QFileInfo placed(target);
     QCOMPARE(placed.lastModified(), modified);
-    QCOMPARE(placed.permissions(), mode);
+    QCOMPARE(placed.permissions(), permissions);
 }
 
 void tst_ShellFileOperation::existingTarget_data()
