@@ -37,6 +37,18 @@ private:
     FileOperationHooks m_previous;
 };
 
+// The window on the three songs with both folders given, shown; copies when keepOriginals.
+TFrm_Converter &openOnThreeSongs(ConverterFixture &fixture, bool keepOriginals)
+{
+    fixture.createCatalogue(threeSongs);
+    fixture.addStoredFiles(storedFiles);
+    TFrm_Converter &window = fixture.open();
+    fixture.fillFolders();
+    window.CbConservar->setChecked(keepOriginals);
+    window.show();
+    return window;
+}
+
 } // namespace
 
 // What comes from outside while a command runs: a close of the window waits for the command's
@@ -78,12 +90,7 @@ void tst_Interruptions::closeWaitsForTheCommand()
     QFETCH(QStringList, converted);
 
     ConverterFixture fixture;
-    fixture.createCatalogue(threeSongs);
-    fixture.addStoredFiles(storedFiles);
-    TFrm_Converter &window = fixture.open();
-    fixture.fillFolders();
-    window.CbConservar->setChecked(true);
-    window.show();
+    TFrm_Converter &window = openOnThreeSongs(fixture, true);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     // The window system's close, as its close button gives it, in the middle of the first song.
@@ -117,12 +124,7 @@ void tst_Interruptions::terminationStopsTheCommand()
     QFETCH(QStringList, converted);
 
     ConverterFixture fixture;
-    fixture.createCatalogue(threeSongs);
-    fixture.addStoredFiles(storedFiles);
-    TFrm_Converter &window = fixture.open();
-    fixture.fillFolders();
-    window.CbConservar->setChecked(true);
-    window.show();
+    TFrm_Converter &window = openOnThreeSongs(fixture, true);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     InterruptAtSong terminateAt(atSong, [] { requestTermination(); });
@@ -145,11 +147,7 @@ void tst_Interruptions::noCommandAfterTermination()
     // A click that waited for the end of a command that a termination request stopped.
     QFETCH(bool, all);
     ConverterFixture fixture;
-    fixture.createCatalogue(threeSongs);
-    fixture.addStoredFiles(storedFiles);
-    TFrm_Converter &window = fixture.open();
-    fixture.fillFolders();
-    window.show();
+    TFrm_Converter &window = openOnThreeSongs(fixture, false);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     requestTermination();
