@@ -42,8 +42,8 @@ bool heldByOthers(int fd, off_t start, off_t length)
 
 LockFolderClaim::LockFolderClaim(const QString &databaseFile, const QString &lockFolder)
 {
-    const int fd = ::open(QFile::encodeName(databaseFile).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd file(::open(QFile::encodeName(databaseFile).constData(), O_RDONLY | O_CLOEXEC));
+    if (!file.isValid())
         return;
     const off_t own = claimOffset(lockFolder);
     struct flock claim = {};
@@ -51,37 +51,13 @@ LockFolderClaim::LockFolderClaim(const QString &databaseFile, const QString &loc
     claim.l_whence = SEEK_SET;
     claim.l_start = own;
     claim.l_len = 1;
-    if (::fcntl(fd, F_OFD_SETLK, &claim) != 0) {
-        ::close(fd);
+    if (::fcntl(file.get(), F_OFD_SETLK, &claim) != 0)
         return;
-    }
     // Claimed first and looked after: of two folders arriving together, one at least sees
     // the other.
-    if (heldByOthers(fd, kClaimsStart, own - kClaimsStart)
-        || heldByOthers(fd, own + 1, kClaimsStart + kClaimsLength - own - 1)) {
-        ::close(fd);
+    if (heldByOthers(file.get(), kClaimsStart, own - kClaimsStart)
+        || heldByOthers(file.get(), own + 1, kClaimsStart + kClaimsLength - own - 1))
         throw EIBClientError(QStringLiteral("The database %1 is open in a process whose lock folder is not %2")
                                  .arg(databaseFile, lockFolder));
-    }
-    m_fd = fd;
-}
-
-LockFolderClaim::~LockFolderClaim()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-LockFolderClaim::LockFolderClaim(LockFolderClaim &&other) noexcept : m_fd(std::exchange(other.m_fd, -1))
-{
-}
-
-LockFolderClaim &LockFolderClaim::operator=(LockFolderClaim &&other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-    }
-    return *this;
+    m_fd = std::move(file);
 }

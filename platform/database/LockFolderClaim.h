@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/UniqueFd.h"
+
 #include <QString>
 
 // The embedded engine in Classic mode lets processes share a database file only through one
@@ -13,12 +15,7 @@ public:
     // Throws EIBClientError when processes of another lock folder hold the file. A file that
     // cannot be opened, or takes no locks, gives an empty claim: the attach says the rest.
     LockFolderClaim(const QString &databaseFile, const QString &lockFolder);
-    ~LockFolderClaim();
-    LockFolderClaim(LockFolderClaim &&other) noexcept;
-    LockFolderClaim &operator=(LockFolderClaim &&other) noexcept;
-    LockFolderClaim(const LockFolderClaim &) = delete;
-    LockFolderClaim &operator=(const LockFolderClaim &) = delete;
 
 private:
-    int m_fd = -1;
+    UniqueFd m_fd;   // the claim lasts while the descriptor is open
 };

@@ -6,9 +6,10 @@
 #include "platform/shell/FileOperationDialogs.h"
 #include "platform/shell/FileOperationHooks.h"
 #include "platform/shell/FileOperationProgress.h"
+#include "platform/shell/OpenRetrying.h"
 #include "platform/shell/RenameWithoutReplacing.h"
 #include "platform/shell/StagedCopy.h"
-#include "platform/shell/UniqueFd.h"
+#include "platform/runtime/UniqueFd.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,15 +48,6 @@ Result destinationFailure(int error)
     return failure(errnoText(error, Disk::Destination));
 }
 
-UniqueFd openRetrying(const char *path, int flags)
-{
-    int fd;
-    do
-        fd = ::open(path, flags | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    return UniqueFd(fd);
-}
-
 // The batch holds a descriptor for every copy it stages: closing it frees them.
 bool tooManyOpen(int error)
 {
@@ -74,7 +66,7 @@ public:
     Result run() { return m_result = perform(); }
     StagedName stagedName() const;
 
-    qint64 bytes() const override { return m_bytes; }
+    qint64 bytes() const override { return m_copiedStat.st_size; }
     int folder() const override { return m_folder.fd->get(); }
     bool awaitsFolderFlush() const override { return m_moving && !failed(); }
     void flush() override;
@@ -105,7 +97,6 @@ private:
     struct stat m_sourceStat {};
     struct stat m_copiedStat {};            // the source as its copy was read from it
     bool m_replace = false;
-    qint64 m_bytes = 0;
     bool m_moving = false;                  // a copy whose source goes once it is placed
     std::optional<StagedCopy> m_staged;     // after m_folder, whose descriptor it uses
     std::optional<TrashedFile> m_trashed;   // the replaced file, until the new one stands in its place
@@ -263,7 +254,7 @@ Result Operation::copy(bool moving)
     }
 
     // O_NONBLOCK: a FIFO swapped in for the file must not hang the program.
-    UniqueFd source = openRetrying(m_sourcePath.constData(), O_RDONLY | O_NONBLOCK);
+    UniqueFd source = openRetrying(AT_FDCWD, m_sourcePath.constData(), O_RDONLY | O_NONBLOCK);
     if (!source.isValid())
         return originFailure(errno);
     struct stat sourceStat;
@@ -304,7 +295,6 @@ Result Operation::copy(bool moving)
         }
     }
     m_staged->keepAttributes(sourceStat);
-    m_bytes = sourceStat.st_size;
     m_moving = moving;
     Result staged;
     staged.staged = true;

@@ -2,6 +2,7 @@
 
 #include "platform/shell/SyncToDisk.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <linux/magic.h>
 #include <map>
@@ -67,9 +68,13 @@ FileOperationBatch::~FileOperationBatch()
 
 void FileOperationBatch::close()
 {
-    for (FileOperationOutcome outcome : closeStaged())
-        if (outcome != FileOperationOutcome::Done)
-            ++m_laterFailures;
+    countLaterFailures(closeStaged());
+}
+
+void FileOperationBatch::countLaterFailures(const std::vector<FileOperationOutcome> &outcomes)
+{
+    m_laterFailures += int(std::count_if(outcomes.cbegin(), outcomes.cend(),
+                                         [](FileOperationOutcome outcome) { return outcome != FileOperationOutcome::Done; }));
 }
 
 void FileOperationBatch::closeIfStaged(const StagedName &name)
@@ -100,9 +105,7 @@ FileOperationOutcome FileOperationBatch::stage(std::unique_ptr<StagedOperation> 
     std::vector<FileOperationOutcome> outcomes = closeStaged();
     const FileOperationOutcome own = outcomes.back();
     outcomes.pop_back();
-    for (FileOperationOutcome outcome : outcomes)
-        if (outcome != FileOperationOutcome::Done)
-            ++m_laterFailures;
+    countLaterFailures(outcomes);
     return own;
 }
 

@@ -93,6 +93,8 @@ public:
 
 private:
     std::vector<FileOperationOutcome> closeStaged();
+    // Outcomes of operations that had returned Done while they waited.
+    void countLaterFailures(const std::vector<FileOperationOutcome> &outcomes);
 
     struct Staged
     {

@@ -1,5 +1,6 @@
 #include "platform/shell/StagedCopy.h"
 
+#include "platform/shell/OpenRetrying.h"
 #include "platform/shell/RenameWithoutReplacing.h"
 #include "platform/shell/SyncToDisk.h"
 #include "platform/shell/TemporaryFileNames.h"
@@ -65,14 +66,9 @@ int StagedCopy::create(mode_t mode)
     m_createdMode = requested & ~fileCreationMask();
     // An anonymous file needs /proc to be given a name later; without it use a hidden name.
     if (procFdAvailable()) {
-        int fd;
-        do
-            fd = ::openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, requested);
-        while (fd < 0 && errno == EINTR);
-        if (fd >= 0) {
-            m_fd = UniqueFd(fd);
+        m_fd = openRetrying(m_folderFd, ".", O_TMPFILE | O_WRONLY, requested);
+        if (m_fd.isValid())
             return 0;
-        }
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return errno;
     }
@@ -84,12 +80,8 @@ int StagedCopy::createHidden(mode_t mode)
     removeAbandonedTemporaryFiles(m_folderFd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = temporaryFileName();
-        int fd;
-        do
-            fd = ::openat(m_folderFd, name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
-        while (fd < 0 && errno == EINTR);
-        if (fd >= 0) {
-            m_fd = UniqueFd(fd);
+        m_fd = openRetrying(m_folderFd, name.constData(), O_CREAT | O_EXCL | O_WRONLY, mode);
+        if (m_fd.isValid()) {
             m_hiddenName = name;
             return 0;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/shell/UniqueFd.h"
+#include "platform/runtime/UniqueFd.h"
 
 #include <QByteArray>
 #include <QtGlobal>

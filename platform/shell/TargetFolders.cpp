@@ -1,5 +1,7 @@
 #include "platform/shell/TargetFolders.h"
 
+#include "platform/shell/OpenRetrying.h"
+
 #include <cerrno>
 #include <fcntl.h>
 
@@ -16,14 +18,11 @@ int TargetFolders::open(const QByteArray &path, Folder &folder)
         }
         m_folders.erase(known);
     }
-    int fd;
-    do
-        fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    UniqueFd fd = openRetrying(AT_FDCWD, path.constData(), O_RDONLY | O_DIRECTORY);
+    if (!fd.isValid())
         return errno;
-    Folder opened{std::make_shared<const UniqueFd>(fd)};
-    if (::fstat(fd, &opened.status) < 0) {
+    Folder opened{std::make_shared<const UniqueFd>(std::move(fd))};
+    if (::fstat(opened.fd->get(), &opened.status) < 0) {
         const int error = errno;   // before the descriptor's close can change it
         opened.fd.reset();
         return error;
