@@ -67,11 +67,24 @@ bool placeEntry(const QString &source, const QString &place, bool asCopy)
     return false;
 }
 
+// What an earlier start placed is kept, so a start costs no writes once the folder is made.
 bool copyIsCurrent(const QString &source, const QString &copy)
 {
     const QFileInfo from(source);
     const QFileInfo to(copy);
     return to.isFile() && !to.isSymLink() && to.size() == from.size() && to.lastModified() >= from.lastModified();
+}
+
+bool linkIsCurrent(const QString &source, const QString &link)
+{
+    const QFileInfo placed(link);
+    return placed.isSymLink() && placed.symLinkTarget() == QDir::cleanPath(source);
+}
+
+bool fileHolds(const QString &fileName, const QByteArray &text)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) && file.size() == text.size() && file.readAll() == text;
 }
 
 // The embedded engine runs as a single-process server unless its settings say otherwise, and
@@ -99,8 +112,9 @@ void useClassicEngine()
 
     const QDir::Filters entries = QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot;
     for (const QString &entry : installed.entryList(entries)) {
-        if (entry != settings && entry != characterSets
-            && !placeEntry(installed.filePath(entry), own + QLatin1Char('/') + entry, false))
+        const QString link = own + QLatin1Char('/') + entry;
+        if (entry != settings && entry != characterSets && !linkIsCurrent(installed.filePath(entry), link)
+            && !placeEntry(installed.filePath(entry), link, false))
             return fail(QString::fromLocal8Bit(std::strerror(errno)));
     }
     // The engine refuses a character set module reached through a link: those are copies.
@@ -110,10 +124,13 @@ void useClassicEngine()
         if (!copyIsCurrent(modules.filePath(entry), copy) && !placeEntry(modules.filePath(entry), copy, true))
             return fail(QStringLiteral("cannot copy %1").arg(modules.filePath(entry)));
     }
-    QSaveFile conf(own + QLatin1Char('/') + settings);
+    const QString confName = own + QLatin1Char('/') + settings;
     const QByteArray text = "include " + QFile::encodeName(installed.filePath(settings)) + "\nServerMode = Classic\n";
-    if (!conf.open(QIODevice::WriteOnly) || conf.write(text) != text.size() || !conf.commit())
-        return fail(conf.errorString());
+    if (!fileHolds(confName, text)) {
+        QSaveFile conf(confName);
+        if (!conf.open(QIODevice::WriteOnly) || conf.write(text) != text.size() || !conf.commit())
+            return fail(conf.errorString());
+    }
     qputenv("FIREBIRD", QFile::encodeName(own));
 }
 
